@@ -1,0 +1,98 @@
+#include "recalculate.h"
+
+#include <cstddef>
+
+#include "checked_arithmetic.h"
+#include "extended.h"
+#include "float_environment.h"
+#include "format_number_text.h"
+#include "number_format.h"
+#include "variant.h"
+
+namespace mirnavo {
+namespace {
+
+// The double nearest to 0.005, added before the cut so that cutting rounds half up.
+constexpr double kHalfCent = 0.005;
+// Distance and economy are scaled by this before narrowing, so that values with up to four
+// decimals become integer-valued singles.
+constexpr std::int32_t kScale = 10000;
+
+struct Row {
+  Field distance, economy, fuel_used, fuel_cost;
+};
+constexpr Row kRow1{Field::Edit2, Field::Edit4, Field::Edit6, Field::Edit8};
+constexpr Row kRow2{Field::Edit3, Field::Edit5, Field::Edit7, Field::Edit9};
+
+// Number of UTF-8 code points in text[0, end).
+std::size_t CountCharacters(const std::string& text, std::size_t end) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < end; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+// Byte length of the first `characters` code points of text (all of it if it is shorter).
+std::size_t PrefixBytes(const std::string& text, std::size_t characters) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == characters) break;
+  }
+  return i;
+}
+
+// Keeps the field's text up to two characters behind its first decimal separator. Nothing is
+// rounded here; a text without a separator is left as it is.
+void CutToTwoDecimals(FieldTexts& fields, Field field) {
+  const char separator = CurrentNumberFormat().decimal_separator;
+  const std::string text = fields.ReadText(field);
+  const std::size_t at = text.find(separator);
+  if (at == std::string::npos) return;
+  const std::size_t keep = CountCharacters(text, at) + 1 + 2;
+  fields.WriteText(field, text.substr(0, PrefixBytes(text, keep)));
+}
+
+// Deletes the first character of the field's text if a "-" occurs anywhere in it.
+void DropSign(FieldTexts& fields, Field field) {
+  const std::string text = fields.ReadText(field);
+  if (text.find('-') == std::string::npos) return;
+  fields.WriteText(field, text.substr(PrefixBytes(text, 1)));
+}
+
+bool FilledIn(const FieldTexts& fields, Field field) { return fields.ReadText(field) != "0"; }
+
+float Scaled(const FieldTexts& fields, Field field) {
+  return ToSingle(Variant(fields.ReadText(field)) * Variant(kScale));
+}
+
+void RecalculateRow(FieldTexts& fields, const Row& row) {
+  if (!FilledIn(fields, Field::Edit1) || !FilledIn(fields, row.distance) ||
+      !FilledIn(fields, row.economy))
+    return;
+  const float distance = Scaled(fields, row.distance);
+  const float economy = Scaled(fields, row.economy);
+  const Extended used = CheckedDivide(Extended(distance), Extended(economy)) + Extended(kHalfCent);
+  fields.WriteText(row.fuel_used, FormatNumberText(used.ToDouble()));
+  CutToTwoDecimals(fields, row.fuel_used);
+
+  const std::string unit_price = fields.ReadText(Field::Edit1);
+  const Variant cost =
+      Variant(fields.ReadText(row.fuel_used)) * Variant(unit_price) + Variant(kHalfCent);
+  fields.WriteText(row.fuel_cost, ToText(cost));
+  CutToTwoDecimals(fields, row.fuel_cost);
+}
+
+}  // namespace
+
+void Recalculate(FieldTexts& fields) {
+  FloatStatusGuard clean_status;
+  RecalculateRow(fields, kRow1);
+  RecalculateRow(fields, kRow2);
+  const std::string cost2 = fields.ReadText(Field::Edit9);
+  const Variant difference = Variant(fields.ReadText(Field::Edit8)) - Variant(cost2);
+  fields.WriteText(Field::Edit10, ToText(difference));
+  DropSign(fields, Field::Edit10);
+  CutToTwoDecimals(fields, Field::Edit10);
+}
+
+}  // namespace mirnavo

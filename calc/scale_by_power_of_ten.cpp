@@ -1,0 +1,32 @@
+#include "scale_by_power_of_ten.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace mirnavo {
+namespace {
+#include "powers_of_ten_table.inc"
+}  // namespace
+
+Extended ScaleByPowerOfTen(Extended x, int n) {
+  if (n == 0) return x;
+  if (n <= -5120) return Extended(x.SignBit() ? -0.0L : 0.0L);
+  // Beyond the tables every non-zero x overflows; keep the indices below in range.
+  if (n >= 5120) return x.IsZero() ? x : Extended(x.SignBit() ? -HUGE_VALL : HUGE_VALL);
+  const int m = std::abs(n);
+  const Extended small(kSmallPowers[m % 32]);
+  const int middle = (m / 32) % 16;
+  const int large = m / 512;
+  if (n > 0) {
+    x = x * small;
+    if (middle != 0) x = x * Extended(kMiddlePowers[middle - 1]);
+    if (large != 0) x = x * Extended(kLargePowers[large - 1]);
+  } else {
+    x = x / small;
+    if (middle != 0) x = x / Extended(kMiddlePowers[middle - 1]);
+    if (large != 0) x = x / Extended(kLargePowers[large - 1]);
+  }
+  return x;
+}
+
+}  // namespace mirnavo

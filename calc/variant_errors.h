@@ -1,0 +1,14 @@
+#pragma once
+
+#include "result_codes.h"
+#include "variant.h"
+
+namespace mirnavo {
+
+// Raises the failure that belongs to a failed conversion's result code: for
+// DISP_E_TYPEMISMATCH_CODE an EVariantTypeCastError and for DISP_E_OVERFLOW_CODE an
+// EVariantOverflowError, whose messages name the two kinds; for the other codes the
+// failure class and fixed message of that code.
+[[noreturn]] void RaiseVariantConversionError(ResultCode code, VariantKind source, VariantKind target);
+
+}  // namespace mirnavo
