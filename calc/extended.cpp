@@ -8,8 +8,8 @@ namespace mirnavo {
 Extended Extended::FromFields(bool negative, int biased_exponent, std::uint64_t significand) {
   unsigned char bytes[sizeof(long double)] = {};
   std::memcpy(bytes, &significand, 8);
-  const auto sign_exponent =
-      static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | (static_cast<unsigned>(biased_exponent) & 0x7FFFu));
+  const auto sign_exponent = static_cast<std::uint16_t>(
+      (negative ? 0x8000u : 0u) | (static_cast<unsigned>(biased_exponent) & 0x7FFFu));
   std::memcpy(bytes + 8, &sign_exponent, 2);
   long double v;
   std::memcpy(&v, bytes, sizeof v);

@@ -54,7 +54,8 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
     ++i;
     const bool negative_exponent = take_sign();
     // Stops once the exponent reaches 500, leaving any further digit unread (and so failing).
-    while (i < end && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
+    while (i < end && IsDigit(text[i]) && exponent < 500)
+      exponent = exponent * 10 + (text[i++] - '0');
     if (negative_exponent) exponent = -exponent;
   }
   skip_spaces();

@@ -26,11 +26,20 @@ std::size_t FullWidthAt(std::string_view text, std::size_t i, char& ascii) {
     return 3;
   }
   switch (b2) {
-    case 0x8B: ascii = '+'; return 3;
-    case 0x8C: ascii = ','; return 3;
-    case 0x8D: ascii = '-'; return 3;
-    case 0x8E: ascii = '.'; return 3;
-    default: return 0;
+    case 0x8B:
+      ascii = '+';
+      return 3;
+    case 0x8C:
+      ascii = ',';
+      return 3;
+    case 0x8D:
+      ascii = '-';
+      return 3;
+    case 0x8E:
+      ascii = '.';
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -72,7 +81,8 @@ class Reader {
       pos_ += separator.size();
       return true;
     }
-    if (separator.size() == 1 && !AtEnd() && Peek() == separator[0] && text_[pos_] != separator[0]) {
+    if (separator.size() == 1 && !AtEnd() && Peek() == separator[0] &&
+        text_[pos_] != separator[0]) {
       Take();
       return true;
     }
@@ -165,7 +175,8 @@ NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLo
   if (const char c = in.Peek(); !in.AtEnd() && (c == 'e' || c == 'E')) {
     in.Take();
     bool negative_exponent = false;
-    if (const char s = in.Peek(); !in.AtEnd() && (s == '+' || s == '-')) negative_exponent = in.Take() == '-';
+    if (const char s = in.Peek(); !in.AtEnd() && (s == '+' || s == '-'))
+      negative_exponent = in.Take() == '-';
     std::size_t exponent_digits = 0;
     // Saturates far beyond any text length, so that the point position still decides.
     while (in.TakeDigit(d)) {
@@ -191,7 +202,8 @@ NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLo
   canonical += 'e';
   canonical += std::to_string(point);
   double value = 0;
-  const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+  const auto [end, error] =
+      std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
   if (error == std::errc::result_out_of_range) {
     if (point > 0) return {DISP_E_OVERFLOW_CODE, Extended()};
     return {S_OK_CODE, Extended(zero)};

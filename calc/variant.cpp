@@ -19,20 +19,20 @@ struct Overloaded : F... {
 // The operand as a double: exact for numbers; a text through ParseNumberText, whose
 // extended value is rounded once to double (EOverflow beyond the largest double).
 double OperandValue(const Variant& operand) {
-  return std::visit(
-      Overloaded{
-          [](std::monostate) { return 0.0; },
-          [](std::int32_t v) { return static_cast<double>(v); },
-          [](float v) { return static_cast<double>(v); },
-          [](double v) { return v; },
-          [&](const std::string& text) {
-            const NumberTextResult parsed = ParseNumberText(text);
-            if (!parsed.Succeeded())
-              RaiseVariantConversionError(parsed.code, VariantKind::String, VariantKind::Double);
-            return CheckedToDouble(parsed.value);
-          },
-      },
-      operand.Get());
+  return std::visit(Overloaded{
+                        [](std::monostate) { return 0.0; },
+                        [](std::int32_t v) { return static_cast<double>(v); },
+                        [](float v) { return static_cast<double>(v); },
+                        [](double v) { return v; },
+                        [&](const std::string& text) {
+                          const NumberTextResult parsed = ParseNumberText(text);
+                          if (!parsed.Succeeded())
+                            RaiseVariantConversionError(parsed.code, VariantKind::String,
+                                                        VariantKind::Double);
+                          return CheckedToDouble(parsed.value);
+                        },
+                    },
+                    operand.Get());
 }
 
 template <class Operation>
@@ -47,11 +47,16 @@ Variant Arithmetic(const Variant& left, const Variant& right, Operation operatio
 
 const char* VariantKindWord(VariantKind kind) {
   switch (kind) {
-    case VariantKind::Empty: return "Empty";
-    case VariantKind::Integer: return "Integer";
-    case VariantKind::Single: return "Single";
-    case VariantKind::Double: return "Double";
-    case VariantKind::String: return "String";
+    case VariantKind::Empty:
+      return "Empty";
+    case VariantKind::Integer:
+      return "Integer";
+    case VariantKind::Single:
+      return "Single";
+    case VariantKind::Double:
+      return "Double";
+    case VariantKind::String:
+      return "String";
   }
   return "";
 }

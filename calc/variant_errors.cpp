@@ -16,16 +16,22 @@ void RaiseVariantConversionError(ResultCode code, VariantKind source, VariantKin
     case DISP_E_OVERFLOW_CODE:
       throw EVariantOverflowError(from + " 型から " + to +
                                   " 型へのバリアント型変換でのオーバーフローエラー");
-    case E_NOTIMPL_CODE: throw EVariantNotImplError("サポートされていない操作です");
-    case E_UNEXPECTED_CODE: throw EVariantUnexpectedError("致命的なバリアントエラー");
-    case DISP_E_BADVARTYPE_CODE: throw EVariantBadVarTypeError("バリアントタイプが不正です");
+    case E_NOTIMPL_CODE:
+      throw EVariantNotImplError("サポートされていない操作です");
+    case E_UNEXPECTED_CODE:
+      throw EVariantUnexpectedError("致命的なバリアントエラー");
+    case DISP_E_BADVARTYPE_CODE:
+      throw EVariantBadVarTypeError("バリアントタイプが不正です");
     case DISP_E_EXCEPTION_CODE:
       throw EVariantInvalidOpError("バリアントに対する演算が正しくありません");
-    case DISP_E_BADINDEX_CODE: throw EVariantBadIndexError("バリアント配列の範囲を超えています");
+    case DISP_E_BADINDEX_CODE:
+      throw EVariantBadIndexError("バリアント配列の範囲を超えています");
     case DISP_E_ARRAYISLOCKED_CODE:
       throw EVariantArrayLockedError("バリアント配列がロックされています");
-    case E_OUTOFMEMORY_CODE: throw EVariantOutOfMemoryError("メモリが足りません");
-    case E_INVALIDARG_CODE: throw EVariantInvalidArgError("不正な引数が渡されました");
+    case E_OUTOFMEMORY_CODE:
+      throw EVariantOutOfMemoryError("メモリが足りません");
+    case E_INVALIDARG_CODE:
+      throw EVariantInvalidArgError("不正な引数が渡されました");
     default: {
       char hex[9];
       std::snprintf(hex, sizeof hex, "%.8X", static_cast<unsigned>(code));

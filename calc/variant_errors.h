@@ -9,6 +9,7 @@ namespace mirnavo {
 // DISP_E_TYPEMISMATCH_CODE an EVariantTypeCastError and for DISP_E_OVERFLOW_CODE an
 // EVariantOverflowError, whose messages name the two kinds; for the other codes the
 // failure class and fixed message of that code.
-[[noreturn]] void RaiseVariantConversionError(ResultCode code, VariantKind source, VariantKind target);
+[[noreturn]] void RaiseVariantConversionError(ResultCode code, VariantKind source,
+                                              VariantKind target);
 
 }  // namespace mirnavo

@@ -40,7 +40,8 @@ TEST(FormatVectors, MatchTheExactModelWithBothSeparators) {
   const auto cases = ReadVectors("format.jsonl");
   ASSERT_GT(cases.size(), 1000u);
   for (const auto& c : cases) {
-    const double value = std::bit_cast<double>(std::stoull(c["bits"].get<std::string>(), nullptr, 16));
+    const double value =
+        std::bit_cast<double>(std::stoull(c["bits"].get<std::string>(), nullptr, 16));
     {
       ScopedNumberFormat dot('.');
       EXPECT_EQ(FormatNumberText(value), c["dot"].get<std::string>())

@@ -1,0 +1,258 @@
+#include "recalculate.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <string>
+#include <vector>
+
+#include "exceptions.h"
+#include "test_support.h"
+
+namespace mirnavo {
+namespace {
+
+using testing::FieldTable;
+using testing::ScopedNumberFormat;
+
+using F = Field;
+struct Entry {
+  Field field;
+  const char* text;
+};
+
+class RecalculateTest : public ::testing::Test {
+ protected:
+  // Types the entries one after the other, recalculating after each, as the window does.
+  void Type(std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries) {
+      fields_[e.field] = e.text;
+      Recalculate(fields_);
+    }
+  }
+  std::vector<std::string> Outputs() const {
+    return {fields_.Texts().begin() + 5, fields_.Texts().end()};
+  }
+
+  ScopedNumberFormat dot_{'.'};
+  FieldTable fields_;
+};
+
+TEST_F(RecalculateTest, AllFieldsZeroSkipsBothRows) {
+  Recalculate(fields_);
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"0", "0", "0", "0", "0"}));
+}
+
+struct ExampleCase {
+  const char* name;
+  std::vector<Entry> inputs;
+  std::vector<std::string> outputs;  // Edit6 .. Edit10
+};
+
+TEST_F(RecalculateTest, Examples) {
+  const ExampleCase cases[] = {
+      {"row 1 only: the sum is cut, the cost uses the cut fuel used",
+       {{F::Edit1, "150"}, {F::Edit2, "100"}, {F::Edit4, "15"}},
+       {"6.67", "0", "1000.50", "0", "1000.5"}},
+      {"both rows",
+       {{F::Edit1, "150"},
+        {F::Edit2, "100"},
+        {F::Edit4, "15"},
+        {F::Edit3, "100"},
+        {F::Edit5, "20"}},
+       {"6.67", "5.00", "1000.50", "750.00", "250.5"}},
+      {"negative difference loses its sign",
+       {{F::Edit1, "150"},
+        {F::Edit2, "100"},
+        {F::Edit4, "20"},
+        {F::Edit3, "100"},
+        {F::Edit5, "15"}},
+       {"5.00", "6.67", "750.00", "1000.50", "250.5"}},
+      {"a sum written with one decimal keeps it",
+       {{F::Edit1, "0.5"}, {F::Edit2, "24.99"}, {F::Edit4, "1"}},
+       {"24.99", "0", "12.5", "0", "12.5"}},
+      {"two trips",
+       {{F::Edit1, "148.5"},
+        {F::Edit2, "350"},
+        {F::Edit4, "12.3"},
+        {F::Edit3, "350"},
+        {F::Edit5, "18.7"}},
+       {"28.46", "18.72", "4226.31", "2779.92", "1446.39"}},
+      {"lone point reads as zero distance",
+       {{F::Edit1, "150"}, {F::Edit4, "15"}, {F::Edit2, "."}},
+       {"0.00", "0", "0.00", "0", "0"}},
+      {"an exponent form with a point is cut after two digits",
+       {{F::Edit1, "1"}, {F::Edit2, "1e20"}, {F::Edit4, "0.81"}},
+       {"1.23", "0", "1.23", "0", "1.23"}},
+  };
+  for (const ExampleCase& c : cases) {
+    fields_ = FieldTable();
+    for (const Entry& e : c.inputs) {
+      fields_[e.field] = e.text;
+      Recalculate(fields_);
+    }
+    EXPECT_EQ(Outputs(), c.outputs) << c.name;
+  }
+}
+
+TEST_F(RecalculateTest, DifferenceOfCostsJustBelowTheCentIsCut) {
+  struct Case {
+    const char* cost1;
+    const char* cost2;
+    const char* difference;
+  } cases[] = {
+      {"1000.50", "999.49", "1.00"}, {"999.49", "1000.50", "1.00"}, {"1000.5", "993.33", "7.16"}};
+  for (const Case& c : cases) {
+    fields_[F::Edit8] = c.cost1;
+    fields_[F::Edit9] = c.cost2;
+    Recalculate(fields_);
+    EXPECT_EQ(fields_[F::Edit10], c.difference) << c.cost1 << " - " << c.cost2;
+  }
+}
+
+TEST_F(RecalculateTest, SignRuleDropsTheFirstCharacterWheneverAMinusOccurs) {
+  // A positive difference in exponent form with a negative exponent also loses a character.
+  fields_[F::Edit8] = "1.5E-8";
+  Recalculate(fields_);
+  EXPECT_EQ(fields_[F::Edit10], ".5E");
+}
+
+TEST_F(RecalculateTest, UnitPriceZeroKeepsThePreviousResults) {
+  Type({{F::Edit1, "150"}, {F::Edit2, "100"}, {F::Edit4, "15"}, {F::Edit1, "0"}});
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"6.67", "0", "1000.50", "0", "1000.5"}));
+}
+
+TEST_F(RecalculateTest, SkippedRowKeepsItsOutputsWhileTheOtherIsRecomputed) {
+  Type({{F::Edit1, "150"},
+        {F::Edit2, "100"},
+        {F::Edit4, "15"},
+        {F::Edit3, "100"},
+        {F::Edit5, "20"},
+        {F::Edit4, "0"},
+        {F::Edit3, "200"}});
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"6.67", "10.00", "1000.50", "1500.00", "499.5"}));
+}
+
+TEST_F(RecalculateTest, OnlyTheOneCharacterTextZeroMarksAnEmptyInput) {
+  Type({{F::Edit1, "150"}, {F::Edit4, "15"}});
+  for (const char* distance : {"0.0", "00", " 0"}) {
+    fields_[F::Edit6] = "x";
+    fields_[F::Edit2] = distance;
+    Recalculate(fields_);
+    EXPECT_EQ(fields_[F::Edit6], "0.00") << '"' << distance << '"';
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<Entry> inputs;  // all but the last run without failure
+  const char* message;
+  std::vector<std::string> outputs;  // Edit6 .. Edit10 after the failure
+};
+
+template <class E>
+void ExpectFailure(FieldTable& fields, const FailureCase& c) {
+  for (std::size_t i = 0; i + 1 < c.inputs.size(); ++i) {
+    fields[c.inputs[i].field] = c.inputs[i].text;
+    Recalculate(fields);
+  }
+  fields[c.inputs.back().field] = c.inputs.back().text;
+  try {
+    Recalculate(fields);
+    ADD_FAILURE() << c.name << ": no failure";
+  } catch (const E& e) {
+    EXPECT_EQ(e.Message(), c.message) << c.name;
+  }
+  EXPECT_EQ(std::vector<std::string>(fields.Texts().begin() + 5, fields.Texts().end()), c.outputs)
+      << c.name;
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << c.name << ": status left raised";
+}
+
+const std::vector<Entry> kRow1Done = {{F::Edit1, "150"}, {F::Edit2, "100"}, {F::Edit4, "15"}};
+std::vector<Entry> AfterRow1(std::initializer_list<Entry> more) {
+  std::vector<Entry> entries = kRow1Done;
+  entries.insert(entries.end(), more);
+  return entries;
+}
+const std::vector<std::string> kRow1Outputs = {"6.67", "0", "1000.50", "0", "1000.5"};
+
+TEST_F(RecalculateTest, ConversionFailuresKeepTheFieldsNotYetReached) {
+  const FailureCase cases[] = {
+      {"deleted distance", AfterRow1({{F::Edit2, ""}}),
+       "String型から Double 型へのバリアント型変換はできません", kRow1Outputs},
+      {"letters as economy", AfterRow1({{F::Edit4, "abc"}}),
+       "String型から Double 型へのバリアント型変換はできません", kRow1Outputs},
+      {"bad unit price fails after the fuel used is written",
+       {{F::Edit1, "150"}, {F::Edit2, "100"}, {F::Edit4, "20"}, {F::Edit1, "1.2.3"}},
+       "String型から Double 型へのバリアント型変換はできません",
+       {"5.00", "0", "750.00", "0", "750"}},
+  };
+  for (const FailureCase& c : cases) {
+    fields_ = FieldTable();
+    ExpectFailure<EVariantTypeCastError>(fields_, c);
+  }
+}
+
+TEST_F(RecalculateTest, OverflowFailures) {
+  const FailureCase narrowing{"scaled distance beyond the singles", AfterRow1({{F::Edit2, "1e35"}}),
+                              "Double 型から Single 型へのバリアント型変換でのオーバーフローエラー",
+                              kRow1Outputs};
+  ExpectFailure<EVariantOverflowError>(fields_, narrowing);
+  fields_ = FieldTable();
+  const FailureCase text{"distance beyond both readers", AfterRow1({{F::Edit2, "1E5000"}}),
+                         "String 型から Double 型へのバリアント型変換でのオーバーフローエラー",
+                         kRow1Outputs};
+  ExpectFailure<EVariantOverflowError>(fields_, text);
+  fields_ = FieldTable();
+  const FailureCase product{"scaled product beyond the doubles", AfterRow1({{F::Edit2, "1e305"}}),
+                            "浮動小数点数のオーバーフロー", kRow1Outputs};
+  ExpectFailure<EOverflow>(fields_, product);
+}
+
+TEST_F(RecalculateTest, ZeroEconomyThatIsNotTheTextZeroFailsInTheDivision) {
+  const std::vector<std::string> unchanged = kRow1Outputs;
+  for (const char* economy : {"0.0", "00", "1e-50"}) {
+    fields_ = FieldTable();
+    ExpectFailure<EZeroDivide>(fields_, {economy, AfterRow1({{F::Edit4, economy}}),
+                                         "0 による浮動小数点数除算", unchanged});
+  }
+  fields_ = FieldTable();
+  ExpectFailure<EInvalidOp>(fields_, {"zero by zero",
+                                      AfterRow1({{F::Edit2, "0.0"}, {F::Edit4, "0.0"}}),
+                                      "不正な浮動小数点数演算命令",
+                                      {"0.00", "0", "0.00", "0", "0"}});
+}
+
+TEST_F(RecalculateTest, RowOneFailureStopsRowTwoAndTheDifference) {
+  Type({{F::Edit1, "150"}, {F::Edit3, "100"}, {F::Edit5, "20"}, {F::Edit2, "100"}});
+  fields_[F::Edit4] = "-";
+  EXPECT_THROW(Recalculate(fields_), EVariantTypeCastError);
+  fields_[F::Edit3] = "200";
+  EXPECT_THROW(Recalculate(fields_), EVariantTypeCastError);
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"0", "5.00", "0", "750.00", "750"}));
+  fields_[F::Edit4] = "15";
+  Recalculate(fields_);
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"6.67", "10.00", "1000.50", "1500.00", "499.5"}));
+}
+
+TEST_F(RecalculateTest, ClearingTheUnitPriceAtStartFailsNowhere) {
+  fields_[F::Edit1] = "";
+  EXPECT_NO_THROW(Recalculate(fields_));
+  EXPECT_EQ(fields_[F::Edit10], "0");
+}
+
+TEST(RecalculateCommaLocale, CutsAtTheDecimalSeparatorInForce) {
+  ScopedNumberFormat comma(',');
+  FieldTable fields;
+  for (auto [field, text] :
+       {Entry{F::Edit1, "148,5"}, Entry{F::Edit2, "350"}, Entry{F::Edit4, "12,3"},
+        Entry{F::Edit3, "350"}, Entry{F::Edit5, "18,7"}}) {
+    fields[field] = text;
+    Recalculate(fields);
+  }
+  EXPECT_EQ(std::vector<std::string>(fields.Texts().begin() + 5, fields.Texts().end()),
+            (std::vector<std::string>{"28,46", "18,72", "4226,31", "2779,92", "1446,39"}));
+}
+
+}  // namespace
+}  // namespace mirnavo
