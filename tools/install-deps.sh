@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils libx11-dev
 )
 
 missing=()
