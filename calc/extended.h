@@ -45,14 +45,25 @@ class Extended {
   bool SignBit() const { return std::signbit(v_); }
   Extended Abs() const { return Extended(std::fabs(v_)); }
   // The power-of-two exponent e with 2^e <= |x| < 2^(e+1); x must be finite and non-zero.
-  int BinaryExponent() const { return std::ilogb(v_); }
-  // Nearest integer, ties to even (the rounding mode in force is always to nearest).
-  Extended RoundToInteger() const { return Extended(std::nearbyint(v_)); }
+  // Read from the fields for normal values (the library call costs more than a conversion).
+  int BinaryExponent() const {
+    const int biased = BiasedExponent();
+    return biased != 0 ? biased - 16383 : std::ilogb(v_);
+  }
+  // Nearest integer, ties to even (the rounding mode in force is always to nearest). rint
+  // rather than nearbyint: the same value, but compiled to one instruction instead of a call
+  // that saves and restores the whole floating-point environment; the inexact flag it may
+  // raise is cleared with the others when the calculation ends (FloatStatusGuard).
+  Extended RoundToInteger() const { return Extended(std::rint(v_)); }
 
   // Rounds once to double (IEEE, to nearest); overflow gives an infinity.
   double ToDouble() const { return static_cast<double>(v_); }
-  // For integral values in [0, 2^64).
-  std::uint64_t ToUInt64() const { return static_cast<std::uint64_t>(v_); }
+  // For integral values in [0, 2^64). Taken from the fields: a conversion to integer would
+  // switch the x87 rounding mode to truncation and back around every call.
+  std::uint64_t ToUInt64() const {
+    const int exponent = BiasedExponent() - 16383;
+    return exponent < 0 ? 0 : Significand() >> (63 - exponent);
+  }
   constexpr long double Native() const { return v_; }
 
   // The raw fields: the biased exponent (0 for zero and subnormals) and the significand.

@@ -18,6 +18,20 @@ void EstablishFloatEnvironment() {
 #endif
 }
 
-FloatStatusGuard::~FloatStatusGuard() { std::feclearexcept(FE_ALL_EXCEPT); }
+FloatStatusGuard::~FloatStatusGuard() {
+#if defined(__x86_64__)
+  // The same flags as feclearexcept(FE_ALL_EXCEPT), which saves and reloads the whole x87
+  // environment and costs more than most of the conversions it guards.
+  __asm__ volatile("fnclex" ::: "memory");
+  std::uint32_t mxcsr;
+  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+  if ((mxcsr & 0x3Fu) != 0) {
+    mxcsr &= ~0x3Fu;
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+  }
+#else
+  std::feclearexcept(FE_ALL_EXCEPT);
+#endif
+}
 
 }  // namespace mirnavo

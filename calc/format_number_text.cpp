@@ -22,6 +22,27 @@ struct DecimalForm {
   int exponent;
 };
 
+// Writes n < 10^18 as exactly 18 digits. Two 9-digit halves, two digits at a time, so that the
+// chain of dependent divisions is short: digit by digit it dominated the whole conversion.
+void WriteEighteenDigits(std::uint64_t n, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto write_nine = [](std::uint32_t v, char* at) {
+    at[0] = static_cast<char>('0' + v / 100'000'000);
+    v %= 100'000'000;
+    for (int i = 7; i > 0; i -= 2) {
+      const std::uint32_t pair = v % 100;
+      v /= 100;
+      at[i] = kPairs[2 * pair];
+      at[i + 1] = kPairs[2 * pair + 1];
+    }
+  };
+  write_nine(static_cast<std::uint32_t>(n / 1'000'000'000), out);
+  write_nine(static_cast<std::uint32_t>(n % 1'000'000'000), out + 9);
+}
+
 DecimalForm ToDecimalForm(Extended magnitude) {
   // 19728 / 65536 = 0.30102539..., just below log10(2) = 0.30102999...; the arithmetic
   // shift is a division that rounds towards minus infinity, negative exponents included.
@@ -34,12 +55,8 @@ DecimalForm ToDecimalForm(Extended magnitude) {
     scaled = (scaled / Extended(10.0L)).RoundToInteger();
     ++exponent;
   }
-  std::uint64_t n = scaled.ToUInt64();
   char eighteen[18];
-  for (int i = 17; i >= 0; --i) {
-    eighteen[i] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
+  WriteEighteenDigits(scaled.ToUInt64(), eighteen);
   const char* digits = eighteen;
   if (digits[0] == '0') {
     ++digits;
@@ -68,15 +85,32 @@ DecimalForm ToDecimalForm(Extended magnitude) {
   return form;
 }
 
-void AppendDecimal(std::string& text, int value) {
-  char buffer[8];
-  int length = 0;
-  do {
-    buffer[length++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (length > 0) text.push_back(buffer[--length]);
-}
+// The text is built here and copied into the string once: most texts then fit into the
+// string's own buffer and need no allocation.
+class TextBuffer {
+ public:
+  void Push(char c) { chars_[length_++] = c; }
+  void Append(const char* chars, int count) {
+    for (int i = 0; i < count; ++i) Push(chars[i]);
+  }
+  void AppendRepeated(int count, char c) {
+    for (int i = 0; i < count; ++i) Push(c);
+  }
+  void AppendDecimal(int value) {
+    char digits[8];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (count > 0) Push(digits[--count]);
+  }
+  std::string Text() const { return std::string(chars_, static_cast<std::size_t>(length_)); }
+
+ private:
+  char chars_[24];  // the longest text has 22 characters
+  int length_ = 0;
+};
 
 }  // namespace
 
@@ -91,31 +125,30 @@ std::string FormatNumberText(double value) {
   const int e = form.exponent;
   const int n = form.count;
 
-  std::string text;
-  text.reserve(24);
-  if (value < 0) text.push_back('-');
+  TextBuffer text;
+  if (value < 0) text.Push('-');
   if (e > 15 || e < -3) {
-    text.push_back(form.digits[0]);
+    text.Push(form.digits[0]);
     if (n > 1) {
-      text.push_back(separator);
-      text.append(form.digits + 1, static_cast<std::size_t>(n - 1));
+      text.Push(separator);
+      text.Append(form.digits + 1, n - 1);
     }
-    text.push_back('E');
-    if (e - 1 < 0) text.push_back('-');
-    AppendDecimal(text, std::abs(e - 1));
+    text.Push('E');
+    if (e - 1 < 0) text.Push('-');
+    text.AppendDecimal(std::abs(e - 1));
   } else if (e >= 1) {
-    for (int i = 0; i < e; ++i) text.push_back(i < n ? form.digits[i] : '0');
+    for (int i = 0; i < e; ++i) text.Push(i < n ? form.digits[i] : '0');
     if (n > e) {
-      text.push_back(separator);
-      text.append(form.digits + e, static_cast<std::size_t>(n - e));
+      text.Push(separator);
+      text.Append(form.digits + e, n - e);
     }
   } else {
-    text.push_back('0');
-    text.push_back(separator);
-    text.append(static_cast<std::size_t>(-e), '0');
-    text.append(form.digits, static_cast<std::size_t>(n));
+    text.Push('0');
+    text.Push(separator);
+    text.AppendRepeated(-e, '0');
+    text.Append(form.digits, n);
   }
-  return text;
+  return text.Text();
 }
 
 }  // namespace mirnavo

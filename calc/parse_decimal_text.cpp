@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "float_environment.h"
 #include "number_format.h"
@@ -32,11 +33,26 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
 
   const Extended ten(10.0L);
   Extended accumulated(0.0L);
+  // While A stays below 2^64 every step A * 10 + digit is exact in the 64-bit significand, so
+  // the first 19 digits are accumulated as an integer, which is faster and gives the same A.
+  std::uint64_t exact = 0;
+  bool is_exact = true;
+  constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
   bool consumed = false;
   auto read_digits = [&] {
     std::size_t count = 0;
-    for (; i < end && IsDigit(text[i]); ++i, ++count)
-      accumulated = accumulated * ten + Extended(static_cast<std::int32_t>(text[i] - '0'));
+    for (; i < end && IsDigit(text[i]); ++i, ++count) {
+      const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+      if (is_exact) {
+        if (exact <= kExactLimit) {
+          exact = exact * 10 + digit;
+          continue;
+        }
+        accumulated = Extended(static_cast<long double>(exact));
+        is_exact = false;
+      }
+      accumulated = accumulated * ten + Extended(static_cast<std::int32_t>(digit));
+    }
     consumed = consumed || count > 0;
     return count;
   };
@@ -48,6 +64,7 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
     fraction_digits = read_digits();
   }
   if (!consumed) return std::nullopt;
+  if (is_exact) accumulated = Extended(static_cast<long double>(exact));
 
   int exponent = 0;
   if (i < end && (text[i] == 'E' || text[i] == 'e')) {
@@ -61,10 +78,11 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
   skip_spaces();
   if (i != end) return std::nullopt;
 
-  // Once the accumulation overflowed it stays infinite. Beyond 10000 fraction digits the
-  // scale is far below -5120, where the result is zero anyway.
+  // Once the accumulation overflowed it stays infinite. The exponent is at most 4999, so from
+  // 10119 fraction digits on the scale is -5120 or below, where the result is zero anyway; the
+  // cap only keeps the count within an int.
   if (accumulated.IsInf()) return std::nullopt;
-  const int scale = exponent - static_cast<int>(std::min<std::size_t>(fraction_digits, 10000));
+  const int scale = exponent - static_cast<int>(std::min<std::size_t>(fraction_digits, 20000));
   Extended value = ScaleByPowerOfTen(accumulated, scale);
   if (value.IsInf()) return std::nullopt;
   return negative ? -value : value;

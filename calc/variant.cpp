@@ -15,6 +15,9 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// Clang before 17 deduces no aggregate template arguments without a guide.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // The operand as a double: exact for numbers; a text through ParseNumberText, whose
 // extended value is rounded once to double (EOverflow beyond the largest double).
