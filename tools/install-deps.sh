@@ -11,6 +11,8 @@ packages=(
   librsvg2-bin desktop-file-utils appstream
   locales
   xvfb xauth xdotool x11-utils libx11-dev
+  clang-14 libclang-rt-14-dev
+  openbox xclip x11-xserver-utils imagemagick
 )
 
 missing=()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with Clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build directory of their own (build-fuzz), and runs each for a
+# bounded time. Fails on the first finding; the input that caused it is kept under
+# build-fuzz/artifacts/<target>/.
+#   tools/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+case "$seconds" in '' | *[!0-9]*) echo "usage: $0 [seconds per target]" >&2; exit 2 ;; esac
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRNAVO_FUZZ=ON -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_TESTS=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF
+cmake --build build-fuzz -j "$(nproc)"
+
+targets=(parse_decimal_text_fuzzer parse_number_text_fuzzer format_number_text_fuzzer recalculate_fuzzer)
+for target in "${targets[@]}"; do
+  # The committed seeds stay as they are; what the run learns goes to a corpus of the build.
+  corpus=build-fuzz/corpus/$target
+  artifacts=build-fuzz/artifacts/$target/
+  mkdir -p "$corpus" "$artifacts"
+  echo "== $target: ${seconds}s"
+  if ! "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "tests/fuzz/corpus/$target" \
+      > "build-fuzz/$target.log" 2>&1; then
+    tail -n 60 "build-fuzz/$target.log"
+    echo "FAILED: $target found a fault; input saved in $artifacts" >&2
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "build-fuzz/$target.log"
+done
+echo "fuzzing passed: ${#targets[@]} targets, ${seconds}s each"
