@@ -52,6 +52,11 @@ class Reader {
   // The next character folded to ASCII (or its first byte), without consuming it.
   char Peek(std::size_t* width = nullptr) const {
     if (AtEnd()) return '\0';
+    // ASCII, the usual case, starts no full-width form.
+    if (static_cast<unsigned char>(text_[pos_]) < 0x80) {
+      if (width) *width = 1;
+      return text_[pos_];
+    }
     char ascii;
     std::size_t w = FullWidthAt(text_, pos_, ascii);
     if (w == 0) {
@@ -102,6 +107,31 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
+// A growing text that stays in a local buffer while it is short: a field text rarely needs
+// the heap, and an allocation would cost more than the rest of the conversion.
+class SmallText {
+ public:
+  void push_back(char c) {
+    if (size_ < sizeof local_) {
+      local_[size_++] = c;
+      return;
+    }
+    if (heap_.empty()) heap_.assign(local_, size_);
+    heap_.push_back(c);
+    ++size_;
+  }
+  void append(const char* chars, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) push_back(chars[i]);
+  }
+  const char* data() const { return heap_.empty() ? local_ : heap_.data(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  char local_[64];
+  std::size_t size_ = 0;
+  std::string heap_;
+};
+
 NumberTextResult Mismatch() { return {DISP_E_TYPEMISMATCH_CODE, Extended()}; }
 
 }  // namespace
@@ -127,17 +157,20 @@ NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLo
   if (const char c = in.Peek(); !in.AtEnd() && (c == '+' || c == '-')) negative = in.Take() == '-';
 
   // The significant digits without the leading zeros, and the decimal exponent of the first
-  // of them: the value is 0.digits × 10^point.
-  std::string digits;
+  // of them: the value is 0.digits × 10^point. The digits go straight into the text that
+  // from_chars reads at the end, "0.digits" or "-0.digits".
+  SmallText canonical;
+  canonical.append(negative ? "-0." : "0.", negative ? 3 : 2);
+  const std::size_t no_digits = canonical.size();
   std::int64_t point = 0;
   std::size_t mantissa_digits = 0;
   auto add_digit = [&](char d, bool integer_part) {
     ++mantissa_digits;
-    if (digits.empty() && d == '0') {
+    if (canonical.size() == no_digits && d == '0') {
       if (!integer_part) --point;
       return;
     }
-    digits.push_back(d);
+    canonical.push_back(d);
     if (integer_part) ++point;
   };
 
@@ -191,16 +224,16 @@ NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLo
   if (!in.AtEnd()) return Mismatch();
 
   const long double zero = negative ? -0.0L : 0.0L;
-  if (digits.empty()) return {S_OK_CODE, Extended(zero)};
+  if (canonical.size() == no_digits) return {S_OK_CODE, Extended(zero)};
   point += exponent;
   // 0.d × 10^point: above 10^309 every value overflows, below 10^-325 every value is zero.
   if (point > 310) return {DISP_E_OVERFLOW_CODE, Extended()};
   if (point < -330) return {S_OK_CODE, Extended(zero)};
 
-  std::string canonical = negative ? "-0." : "0.";
-  canonical += digits;
-  canonical += 'e';
-  canonical += std::to_string(point);
+  canonical.push_back('e');
+  char exponent_text[24];
+  const auto written = std::to_chars(exponent_text, exponent_text + sizeof exponent_text, point);
+  canonical.append(exponent_text, static_cast<std::size_t>(written.ptr - exponent_text));
   double value = 0;
   const auto [end, error] =
       std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
