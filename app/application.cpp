@@ -1,0 +1,133 @@
+#include "application.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyleFactory>
+
+#include "exceptions.h"
+#include "number_format.h"
+#include "show_command.h"
+#include "unit1.h"
+
+namespace {
+
+// Runs before the QApplication base is constructed, which is too late for this setting.
+int& BeforeGuiStarts(int& argc) {
+  // The layout applies the screen's resolution itself; Qt's device-pixel ratio may only add
+  // whole multiples (as on a 200 % screen), never the fractional part, or the window would be
+  // scaled twice.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+  return argc;
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeGuiStarts(argc), argv) {
+  // The controls are drawn in the classic style, whatever the desktop's theme.
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) setStyle(classic);
+  // Set here rather than in the system's font configuration, so it holds on every machine.
+  QFont::insertSubstitution(QString::fromUtf8(mirnavo::kDesignFace),
+                            QString::fromUtf8(mirnavo::kSubstituteFace));
+  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  title_ = mirnavo::ApplicationTitleFromPath(applicationFilePath());
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  // The last guard: a failure escaping any handler of ours ends in the error box, and the
+  // loop goes on.
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    mirnavo::HandleFailure(std::current_exception());
+    return true;
+  }
+}
+
+bool TApplication::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) mirnavo::ReadNumberFormat();
+  return QApplication::event(event);
+}
+
+namespace mirnavo {
+
+QString ApplicationTitleFromPath(const QString& executable_path) {
+  qsizetype start = executable_path.lastIndexOf(QLatin1Char('/')) + 1;
+#ifdef _WIN32
+  start = std::max(start, executable_path.lastIndexOf(QLatin1Char('\\')) + 1);
+#endif
+  QString name = executable_path.mid(start);
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  if (name.isEmpty()) return name;
+  // The first character stays as it is, even when it takes two UTF-16 units.
+  const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+  return name.left(first) + name.mid(first).toLower();
+}
+
+QString ApplicationTitle() {
+  if (const auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
+    return application->Title();
+  return {};
+}
+
+QString FailureText(std::string_view message) {
+  QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+  if (message.empty()) return text;
+  // The last character is compared whole: step back over UTF-8 continuation bytes to its
+  // first byte. Every character outside ASCII is above ".".
+  std::size_t last = message.size() - 1;
+  while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80) --last;
+  if (static_cast<unsigned char>(message[last]) > static_cast<unsigned char>('.'))
+    text += QLatin1Char('.');
+  return text;
+}
+
+void ShowFailure(std::string_view message) {
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  {
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), FailureText(message),
+                    QMessageBox::Ok, active != nullptr ? active.data() : Form1);
+    box.setTextFormat(Qt::PlainText);
+    // Blocks input to every window of the program until it is closed.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+  }
+  // Not every window system hands activation back to the owner of a closed box: give it
+  // back, and the focus to the control that had it, which keeps its caret and selection.
+  if (active != nullptr) active->activateWindow();
+  if (focus != nullptr && !focus->hasFocus()) focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void HandleFailure(std::exception_ptr failure) {
+  // A drag or click in progress must not carry on into the box.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EAbort&) {
+    // Silent by design: the handler that raised it has simply stopped.
+  } catch (const Exception& exception) {
+    ShowFailure(exception.Message());
+  } catch (...) {
+    ShowFailure({});
+  }
+}
+
+int RunMainWindow(const std::function<TForm1*()>& create_form, int show_command) {
+  try {
+    Form1 = create_form();
+    ShowMainWindow(*Form1, show_command);
+    QApplication::exec();
+  } catch (const Exception& exception) {
+    ShowFailure(exception.Message());
+  } catch (...) {
+    ShowFailure({});
+  }
+  delete Form1;
+  Form1 = nullptr;
+  return 0;
+}
+
+}  // namespace mirnavo

@@ -1,0 +1,99 @@
+#include "controls.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+  const bool first_focus = !has_had_focus_;
+  has_had_focus_ = true;
+  focused_by_press_ = false;
+  QLineEdit::focusInEvent(event);
+  switch (event->reason()) {
+    case Qt::MouseFocusReason:
+      // Which button it was is known only when the press itself arrives.
+      focused_by_press_ = true;
+      break;
+    case Qt::ActiveWindowFocusReason:
+      // The same field regaining focus with its window keeps text, caret and selection; only
+      // the very first activation of the window enters the field.
+      if (first_focus) selectAll();
+      break;
+    case Qt::PopupFocusReason:
+      // Back from this field's own context menu: nothing was entered.
+      break;
+    default:
+      selectAll();
+      break;
+  }
+  if (isReadOnly()) StartReadOnlyCaret();
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+  focused_by_press_ = false;
+  caret_timer_.stop();
+  caret_shown_ = false;
+  QLineEdit::focusOutEvent(event);
+}
+
+void TEdit::mousePressEvent(QMouseEvent* event) {
+  const bool entered_by_this_press = focused_by_press_;
+  focused_by_press_ = false;
+  // A right click that brings focus selects everything before the context menu opens.
+  if (entered_by_this_press && event->button() != Qt::LeftButton) selectAll();
+  QLineEdit::mousePressEvent(event);
+  if (isReadOnly() && hasFocus()) StartReadOnlyCaret();
+}
+
+void TEdit::StartReadOnlyCaret() {
+  caret_shown_ = true;
+  const int flash = QApplication::cursorFlashTime();
+  if (flash > 0) caret_timer_.start(flash / 2, this);
+  update();
+}
+
+void TEdit::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != caret_timer_.timerId()) {
+    QLineEdit::timerEvent(event);
+    return;
+  }
+  caret_shown_ = !caret_shown_;
+  update();
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  // QLineEdit draws no caret in a read-only field; draw it the way it draws its own, a
+  // one-pixel bar, and like it only while nothing is selected.
+  if (!isReadOnly() || !hasFocus() || !caret_shown_ || hasSelectedText()) return;
+  const QRect around = cursorRect();
+  // cursorRect() pads the caret by 5 pixels on its left.
+  const QRect caret(around.left() + 5, around.top(), 1, around.height());
+  QPainter painter(this);
+  painter.fillRect(caret.intersected(contentsRect()), palette().color(QPalette::Text));
+}
+
+TBevel::TBevel(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TBevel::setBevelStyle(BevelStyle style) {
+  style_ = style;
+  update();
+}
+
+void TBevel::paintEvent(QPaintEvent* /*event*/) {
+  const QColor top_left = palette().color(style_ == Raised ? QPalette::Light : QPalette::Dark);
+  const QColor bottom_right = palette().color(style_ == Raised ? QPalette::Dark : QPalette::Light);
+  const int right = width() - 1;
+  const int bottom = height() - 1;
+  QPainter painter(this);
+  // Left and top first; right and bottom over them, so both far corners take the second colour.
+  painter.fillRect(0, 0, 1, height(), top_left);
+  painter.fillRect(0, 0, width(), 1, top_left);
+  painter.fillRect(right, 0, 1, height(), bottom_right);
+  painter.fillRect(0, bottom, width(), 1, bottom_right);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QLineEdit>
+#include <QWidget>
+
+// An edit field that selects its whole text whenever focus enters it from elsewhere in the
+// window (Tab, Shift+Tab, the window's first activation, a right click), but not on a left
+// click, which places the caret, and not when the window is merely activated again. A
+// read-only field still shows a caret while it has focus, so the user can see where keyboard
+// selection starts.
+class TEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit TEdit(QWidget* parent = nullptr);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void StartReadOnlyCaret();
+
+  bool has_had_focus_ = false;
+  // Focus came from the mouse press now being delivered; the button decides about selecting.
+  bool focused_by_press_ = false;
+  QBasicTimer caret_timer_;
+  bool caret_shown_ = false;
+};
+
+// A rectangular frame of one-pixel lines; the inside is not painted. Raised: left and top in
+// the palette's light role, right and bottom in its dark role; lowered the other way round.
+class TBevel : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(BevelStyle bevelStyle READ bevelStyle WRITE setBevelStyle)
+
+ public:
+  enum BevelStyle { Lowered, Raised };
+  Q_ENUM(BevelStyle)
+
+  explicit TBevel(QWidget* parent = nullptr);
+
+  BevelStyle bevelStyle() const { return style_; }
+  void setBevelStyle(BevelStyle style);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  BevelStyle style_ = Lowered;
+};

@@ -1,0 +1,168 @@
+#include "unit1.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMetaEnum>
+#include <QScreen>
+#include <optional>
+
+#include "application.h"
+#include "controls.h"
+#include "scaling.h"
+#include "ui_unit1.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The palette role named by a widget's dynamic property in the form definition.
+std::optional<QPalette::ColorRole> RoleProperty(const QWidget& widget, const char* name) {
+  const QVariant value = widget.property(name);
+  if (!value.isValid()) return std::nullopt;
+  bool ok = false;
+  const int role = QMetaEnum::fromType<QPalette::ColorRole>().keyToValue(
+      value.toString().toLatin1().constData(), &ok);
+  if (!ok) return std::nullopt;
+  return static_cast<QPalette::ColorRole>(role);
+}
+
+int IntProperty(const QWidget& widget, const char* name) { return widget.property(name).toInt(); }
+
+int PrimaryScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : TForm1(0, mirnavo::Recalculate, parent) {}
+
+TForm1::TForm1(int screen_dpi, Recalculation recalculation, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      recalculation_(std::move(recalculation)) {
+  // Fields get their "0" before their change handlers are connected, so building the window
+  // runs no recalculation.
+  ui_->setupUi(this);
+  fields_ = {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5,
+             ui_->Edit6, ui_->Edit7, ui_->Edit8, ui_->Edit9, ui_->Edit10};
+  // System menu and minimize box; no maximize box, and the size is fixed below.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  move(property("designPosition").toPoint());
+  ApplyColours();
+  QCoreApplication::instance()->installEventFilter(this);
+  ScaleToResolution(screen_dpi > 0 ? screen_dpi : PrimaryScreenDpi());
+  FitControls();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ApplyColours() {
+  const QPalette system = QApplication::palette();
+  const QColor text =
+      system.color(RoleProperty(*this, "fontColorRole").value_or(QPalette::WindowText));
+  QPalette own = palette();
+  own.setColor(QPalette::Window,
+               system.color(RoleProperty(*this, "colorRole").value_or(QPalette::Window)));
+  own.setColor(QPalette::WindowText, text);
+  setPalette(own);
+  for (QLineEdit* edit : fields_) {
+    QPalette field = edit->palette();
+    field.setColor(QPalette::Base,
+                   system.color(RoleProperty(*edit, "colorRole").value_or(QPalette::Base)));
+    field.setColor(QPalette::Text, text);
+    edit->setPalette(field);
+  }
+}
+
+void TForm1::ScaleToResolution(int screen_dpi) {
+  const int design_dpi = IntProperty(*this, "pixelsPerInch");
+  const int design_text_height = IntProperty(*this, "textHeight");
+  // Font sizes in the form definition are points at the design resolution.
+  QFont form_font = font();
+  const int design_pixels = mirnavo::PointsToPixels(form_font.pointSize(), design_dpi);
+  form_font.setPixelSize(mirnavo::MulDivRound(design_pixels, screen_dpi, design_dpi));
+  setFont(form_font);
+
+  const int measured = QFontMetrics(form_font).height();
+  const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* control : controls) {
+    // Controls with a font of their own keep its size in points at the screen's resolution.
+    if (!control->testAttribute(Qt::WA_SetFont)) continue;
+    QFont own = control->font();
+    const int own_design_pixels = mirnavo::PointsToPixels(own.pointSize(), design_dpi);
+    int points = mirnavo::PixelsToPoints(own_design_pixels, screen_dpi);
+    if (measured != design_text_height)
+      points = mirnavo::MulDivRound(points, measured, design_text_height);
+    own.setPixelSize(mirnavo::PointsToPixels(points, screen_dpi));
+    control->setFont(own);
+  }
+  if (measured == design_text_height) return;
+  for (QWidget* control : controls) {
+    const QRect design = control->geometry();
+    const int left = mirnavo::MulDivRound(design.left(), measured, design_text_height);
+    const int top = mirnavo::MulDivRound(design.top(), measured, design_text_height);
+    const int right =
+        mirnavo::MulDivRound(design.left() + design.width(), measured, design_text_height);
+    const int bottom =
+        mirnavo::MulDivRound(design.top() + design.height(), measured, design_text_height);
+    control->setGeometry(left, top, right - left, bottom - top);
+  }
+}
+
+void TForm1::FitControls() {
+  QRect bounds(0, 0, 0, 0);
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QFontMetrics metrics(control->font());
+    if (qobject_cast<QLineEdit*>(control) != nullptr) {
+      // An edit is as high as its font's line plus its sunken three-dimensional border.
+      control->resize(control->width(), metrics.height() + 8);
+    } else if (const auto* label = qobject_cast<QLabel*>(control)) {
+      control->resize(metrics.horizontalAdvance(label->text()), metrics.height());
+    }
+    bounds = bounds.united(control->geometry());
+  }
+  // The client area is the bounding box of the controls, from the origin; the user cannot
+  // change it.
+  setFixedSize(bounds.right() + 1, bounds.bottom() + 1);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The system's colours changed: take the named roles' new colours.
+  if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+    ApplyColours();
+  return QWidget::eventFilter(watched, event);
+}
+
+QLineEdit* TForm1::FieldEdit(mirnavo::Field field) const {
+  return fields_.at(static_cast<std::size_t>(field));
+}
+
+std::string TForm1::ReadText(mirnavo::Field field) const {
+  return FieldEdit(field)->text().toStdString();
+}
+
+void TForm1::WriteText(mirnavo::Field field, const std::string& text) {
+  QLineEdit* edit = FieldEdit(field);
+  const QString value = QString::fromStdString(text);
+  // Setting the same text again would still move the caret and drop the selection.
+  if (edit->text() != value) edit->setText(value);
+}
+
+void TForm1::Edit1Change() { RunRecalculation(); }
+void TForm1::Edit2Change() { RunRecalculation(); }
+void TForm1::Edit4Change() { RunRecalculation(); }
+void TForm1::Edit3Change() { RunRecalculation(); }
+void TForm1::Edit5Change() { RunRecalculation(); }
+
+void TForm1::RunRecalculation() {
+  // No failure may leave a handler: Qt's event delivery is not exception-safe.
+  try {
+    recalculation_(*this);
+  } catch (...) {
+    mirnavo::HandleFailure(std::current_exception());
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "recalculate.h"
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window: five input fields, five read-only result fields, seven labels and a raised
+// frame, laid out by unit1.ui. Every change to an input field's text runs the recalculation
+// once; the window has no other behaviour of its own.
+class TForm1 : public QWidget, public mirnavo::FieldTexts {
+  Q_OBJECT
+
+ public:
+  using Recalculation = std::function<void(mirnavo::FieldTexts&)>;
+
+  // Lays the window out for the resolution of the screen it will appear on.
+  explicit TForm1(QWidget* parent = nullptr);
+  // screen_dpi: the resolution to lay out for; recalculation: what a change runs (tests
+  // count or replace it).
+  TForm1(int screen_dpi, Recalculation recalculation, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  std::string ReadText(mirnavo::Field field) const override;
+  void WriteText(mirnavo::Field field, const std::string& text) override;
+
+ public slots:
+  void Edit1Change();
+  void Edit2Change();
+  void Edit4Change();
+  void Edit3Change();
+  void Edit5Change();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyColours();
+  void ScaleToResolution(int screen_dpi);
+  void FitControls();
+  void RunRecalculation();
+  QLineEdit* FieldEdit(mirnavo::Field field) const;
+
+  std::unique_ptr<Ui::TForm1> ui_;
+  std::array<QLineEdit*, 10> fields_{};
+  Recalculation recalculation_;
+};
+
+// The one main window, while the program runs.
+extern TForm1* Form1;

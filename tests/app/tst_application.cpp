@@ -1,0 +1,265 @@
+// The application shell: the title rule, the error box's text, the start-up show command and
+// the entry point's handling of failures.
+#include <QFile>
+#include <QMessageBox>
+#include <QtTest>
+#include <stdexcept>
+
+#include "application.h"
+#include "exceptions.h"
+#include "float_environment.h"
+#include "gui_test_support.h"
+#include "number_format.h"
+#include "scaling.h"
+#include "show_command.h"
+#include "unit1.h"
+
+class TestApplication : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void titleFromExecutable_data();
+  void titleFromExecutable();
+  void failureText_data();
+  void failureText();
+  void mulDivRound_data();
+  void mulDivRound();
+  void showCommand_data();
+  void showCommand();
+  void failureWhileBuildingShowsOneBoxAndReturnsZero_data();
+  void failureWhileBuildingShowsOneBoxAndReturnsZero();
+  void closingTheWindowEndsTheLoopWithZero();
+  void handleFailure_data();
+  void handleFailure();
+  void localeChangeRereadsTheNumberFormat();
+  void iconIsThirtyTwoPixelsIn256Colours();
+};
+
+void TestApplication::titleFromExecutable_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("upper-case name and extension") << "FUEL.EXE"
+                                                 << "Fuel";
+  QTest::newRow("cut at the first dot, not the last") << "fuel.calc.exe"
+                                                      << "fuel";
+  QTest::newRow("mixed case folds after the first letter") << "FuelCost.exe"
+                                                           << "Fuelcost";
+  QTest::newRow("folder dropped") << "/usr/local/bin/FuelCost"
+                                  << "Fuelcost";
+  QTest::newRow("dot in a folder name is not a cut") << "/opt/v1.2/FUEL"
+                                                     << "Fuel";
+  QTest::newRow("no extension") << "mirnavo"
+                                << "mirnavo";
+  QTest::newRow("first letter kept in lower case") << "mIRNAVO.bin"
+                                                   << "mirnavo";
+  QTest::newRow("name that starts with a dot") << "/home/u/.hidden"
+                                               << "";
+  QTest::newRow("letters outside ASCII fold too") << "ÄRGER.EXE"
+                                                  << "Ärger";
+  QTest::newRow("full-width letters fold") << "ＦＵＥＬ.exe"
+                                           << "Ｆｕｅｌ";
+}
+
+void TestApplication::titleFromExecutable() {
+  QFETCH(QString, path);
+  QFETCH(QString, title);
+  QCOMPARE(mirnavo::ApplicationTitleFromPath(path), title);
+}
+
+void TestApplication::failureText_data() {
+  QTest::addColumn<QByteArray>("message");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("empty stays empty") << QByteArray("") << "";
+  QTest::newRow("letter gets a dot") << QByteArray("Invalid value") << "Invalid value.";
+  QTest::newRow("digit gets a dot") << QByteArray("code 1") << "code 1.";
+  QTest::newRow("colon gets a dot") << QByteArray("value:") << "value:.";
+  QTest::newRow("slash, just above the dot, gets one") << QByteArray("a/") << "a/.";
+  QTest::newRow("dot itself is not doubled") << QByteArray("Done.") << "Done.";
+  QTest::newRow("hyphen, just below the dot") << QByteArray("a-") << "a-";
+  QTest::newRow("comma") << QByteArray("a,") << "a,";
+  QTest::newRow("exclamation mark") << QByteArray("Stop!") << "Stop!";
+  QTest::newRow("closing parenthesis") << QByteArray("(x)") << "(x)";
+  QTest::newRow("space") << QByteArray("x ") << "x ";
+  QTest::newRow("line break") << QByteArray("x\n") << "x\n";
+  QTest::newRow("Japanese message")
+      << QByteArray("0 による浮動小数点数除算") << QString::fromUtf8("0 による浮動小数点数除算.");
+  QTest::newRow("full-width stop is one character above the dot")
+      << QByteArray("終わり。") << QString::fromUtf8("終わり。.");
+}
+
+void TestApplication::failureText() {
+  QFETCH(QByteArray, message);
+  QFETCH(QString, text);
+  QCOMPARE(mirnavo::FailureText(
+               std::string_view(message.constData(), static_cast<std::size_t>(message.size()))),
+           text);
+}
+
+void TestApplication::mulDivRound_data() {
+  QTest::addColumn<int>("value");
+  QTest::addColumn<int>("numerator");
+  QTest::addColumn<int>("denominator");
+  QTest::addColumn<int>("result");
+  QTest::newRow("left edge 280 at 15/12") << 280 << 15 << 12 << 350;
+  QTest::newRow("right edge 345 at 15/12") << 345 << 15 << 12 << 431;
+  QTest::newRow("font height -12 at 120 dpi") << -12 << 120 << 96 << -15;
+  QTest::newRow("half rounds up") << 3 << 1 << 2 << 2;
+  QTest::newRow("negative half rounds away from zero") << -3 << 1 << 2 << -2;
+  QTest::newRow("below half rounds down") << 353 << 13 << 12 << 382;
+  QTest::newRow("20 px in points at 120 dpi") << 20 << 72 << 120 << 12;
+  QTest::newRow("16 pt in pixels at 96 dpi") << 16 << 96 << 72 << 21;
+}
+
+void TestApplication::mulDivRound() {
+  QFETCH(int, value);
+  QFETCH(int, numerator);
+  QFETCH(int, denominator);
+  QFETCH(int, result);
+  QCOMPARE(mirnavo::MulDivRound(value, numerator, denominator), result);
+}
+
+void TestApplication::showCommand_data() {
+  QTest::addColumn<int>("command");
+  QTest::addColumn<bool>("maximized");
+  QTest::addColumn<bool>("minimized");
+  QTest::newRow("default (10)") << mirnavo::kShowDefault << false << false;
+  QTest::newRow("normal (1)") << 1 << false << false;
+  QTest::newRow("maximised (3)") << mirnavo::kShowMaximized << true << false;
+  QTest::newRow("minimised (7)") << mirnavo::kShowMinNoActive << false << true;
+}
+
+void TestApplication::showCommand() {
+  QFETCH(int, command);
+  QFETCH(bool, maximized);
+  QFETCH(bool, minimized);
+  TForm1 form;
+  mirnavo::ShowMainWindow(form, command);
+  QVERIFY(form.isVisible() || minimized);
+  QCOMPARE(form.isMaximized(), maximized);
+  QCOMPARE(form.isMinimized(), minimized);
+  if (minimized) {
+    // Restoring brings back the normal window.
+    form.showNormal();
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isMinimized());
+    QVERIFY(!form.isMaximized());
+  }
+}
+
+void TestApplication::failureWhileBuildingShowsOneBoxAndReturnsZero_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("an Exception shows its message") << 0 << "no window.";
+  QTest::newRow("an EAbort is shown here too") << 1 << "stopped.";
+  QTest::newRow("anything else shows an empty box") << 2 << "";
+}
+
+void TestApplication::failureWhileBuildingShowsOneBoxAndReturnsZero() {
+  QFETCH(int, kind);
+  QFETCH(QString, text);
+  BoxCloser closer;
+  const int result = mirnavo::RunMainWindow(
+      [kind]() -> TForm1* {
+        if (kind == 0) throw mirnavo::Exception("no window");
+        if (kind == 1) throw mirnavo::EAbort("stopped");
+        throw std::runtime_error("not an Exception");
+      },
+      mirnavo::kShowDefault);
+  QCOMPARE(result, 0);
+  QCOMPARE(Form1, nullptr);
+  QCOMPARE(closer.seen().size(), 1);
+  QCOMPARE(closer.seen().front().text, text);
+  QCOMPARE(closer.seen().front().icon, QMessageBox::Critical);
+  QCOMPARE(closer.seen().front().title, mirnavo::ApplicationTitle());
+}
+
+void TestApplication::closingTheWindowEndsTheLoopWithZero() {
+  bool was_shown = false;
+  QTimer::singleShot(50, [&was_shown] {
+    was_shown = Form1 != nullptr && Form1->isVisible();
+    if (Form1 != nullptr) Form1->close();
+  });
+  // A safety net: if closing did not end the loop, end it anyway and fail below.
+  bool forced = false;
+  QTimer safety;
+  safety.setSingleShot(true);
+  connect(&safety, &QTimer::timeout, [&forced] {
+    forced = true;
+    QCoreApplication::exit(0);
+  });
+  safety.start(5000);
+  const int result = mirnavo::RunMainWindow([] { return new TForm1; }, mirnavo::kShowDefault);
+  QCOMPARE(result, 0);
+  QVERIFY(was_shown);
+  QVERIFY(!forced);
+  QCOMPARE(Form1, nullptr);
+}
+
+void TestApplication::handleFailure_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("boxes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("Exception") << 0 << 1 << "bad value.";
+  QTest::newRow("derived floating-point failure")
+      << 1 << 1 << QString::fromUtf8("0 による浮動小数点数除算.");
+  QTest::newRow("EAbort is silent") << 2 << 0 << "";
+  QTest::newRow("foreign exception: empty box") << 3 << 1 << "";
+}
+
+void TestApplication::handleFailure() {
+  QFETCH(int, kind);
+  QFETCH(int, boxes);
+  QFETCH(QString, text);
+  BoxCloser closer;
+  try {
+    if (kind == 0) throw mirnavo::EVariantTypeCastError("bad value");
+    if (kind == 1) mirnavo::RaiseZeroDivide();
+    if (kind == 2) throw mirnavo::EAbort("quiet");
+    throw 42;
+  } catch (...) {
+    mirnavo::HandleFailure(std::current_exception());
+  }
+  QCOMPARE(closer.seen().size(), boxes);
+  if (boxes > 0) {
+    QCOMPARE(closer.seen().front().text, text);
+    QCOMPARE(closer.seen().front().modality, Qt::ApplicationModal);
+  }
+}
+
+void TestApplication::localeChangeRereadsTheNumberFormat() {
+  // The test runs under LC_ALL=C.UTF-8, whose decimal separator is ".".
+  mirnavo::CurrentNumberFormat().decimal_separator = '#';
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+  QCOMPARE(mirnavo::CurrentNumberFormat().decimal_separator, '.');
+}
+
+void TestApplication::iconIsThirtyTwoPixelsIn256Colours() {
+  QFile file(QStringLiteral(":/MAINICON"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray data = file.readAll();
+  QVERIFY(data.size() > 6 + 16 + 40);
+  const auto byte = [&data](int at) { return static_cast<unsigned char>(data[at]); };
+  // One image in the directory, 32 by 32, and its bitmap at 8 bits per pixel.
+  QCOMPARE(byte(4), 1);
+  QCOMPARE(byte(6), 32);
+  QCOMPARE(byte(7), 32);
+  const int offset = byte(18) | byte(19) << 8;
+  QCOMPARE(byte(offset + 14), 8);
+  const QImage icon = QImage::fromData(data);
+  QCOMPARE(icon.size(), QSize(32, 32));
+  // Not a blank square: a transparent corner around an opaque drop.
+  QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+  QCOMPARE(icon.pixelColor(16, 20).alpha(), 255);
+  QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+int main(int argc, char* argv[]) {
+  mirnavo::EstablishFloatEnvironment();
+  mirnavo::ReadNumberFormat();
+  TApplication application(argc, argv);
+  TestApplication test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"

@@ -1,0 +1,528 @@
+// The main window driven as a user drives it: keys and clicks through the window system,
+// with the real recalculation unless a row says otherwise.
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+#include <stdexcept>
+
+#include "application.h"
+#include "controls.h"
+#include "exceptions.h"
+#include "float_environment.h"
+#include "gui_test_support.h"
+#include "number_format.h"
+#include "unit1.h"
+
+namespace {
+
+constexpr int kDesignDpi = 96;
+
+// A window with a counted recalculation; the real one runs unless replaced.
+struct Window {
+  explicit Window(int dpi = kDesignDpi, TForm1::Recalculation inner = mirnavo::Recalculate)
+      : form(dpi, [this, inner](mirnavo::FieldTexts& fields) {
+          ++runs;
+          inner(fields);
+        }) {}
+
+  void ShowActive() {
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+  }
+  QLineEdit* edit(int n) const {
+    return form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n));
+  }
+  QWidget* child(const char* name) const {
+    return form.findChild<QWidget*>(QString::fromLatin1(name));
+  }
+  QWindow* window() const { return form.windowHandle(); }
+  int FocusedEdit() const {
+    for (int n = 1; n <= 10; ++n)
+      if (edit(n)->hasFocus()) return n;
+    return 0;
+  }
+  void Type(const QString& text) const { TypeInto(window(), text); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+    QTest::keyClick(window(), key, modifiers);
+  }
+  // Fills the input fields in tab order: unit price, row 1 distance and economy, row 2
+  // distance and economy. Starts from the first activation, where Edit1 has focus.
+  void FillInTabOrder(const QStringList& values) const {
+    for (int i = 0; i < values.size(); ++i) {
+      if (i > 0) Key(Qt::Key_Tab);
+      Type(values[i]);
+    }
+  }
+
+  int runs = 0;
+  TForm1 form;
+};
+
+}  // namespace
+
+class TestUnit1 : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void buildingAndShowingRunsNothing();
+  void typingGivesTheResults_data();
+  void typingGivesTheResults();
+  void eachChangeRunsOnce_data();
+  void eachChangeRunsOnce();
+  void settingTextRaisesAChangeOnlyWhenItDiffers();
+  void tabOrderSelectsWholeText();
+  void outputFieldsTakeFocusByMouseOnlyAndRefuseEditing();
+  void leftClickPlacesTheCaret();
+  void rightClickFocusesAndSelectsAll();
+  void reactivationKeepsCaretAndSelection();
+  void writingTheSameTextLeavesTheFieldAlone();
+  void failureShowsTheBoxAndFocusReturns_data();
+  void failureShowsTheBoxAndFocusReturns();
+  void boxBlocksInputToTheWindow();
+  void failuresFromTheHandler_data();
+  void failuresFromTheHandler();
+  void substituteFaceHasTheDesignWidths();
+  void layoutAtResolution_data();
+  void layoutAtResolution();
+  void coloursComeFromThePalette();
+  void bevelDrawsARaisedOutline();
+};
+
+void TestUnit1::buildingAndShowingRunsNothing() {
+  Window w;
+  w.ShowActive();
+  QCOMPARE(w.runs, 0);
+  for (int n = 1; n <= 10; ++n) QCOMPARE(w.edit(n)->text(), QStringLiteral("0"));
+  QCOMPARE(w.FocusedEdit(), 1);
+  QCOMPARE(w.edit(1)->selectedText(), QStringLiteral("0"));
+  // Typing replaces the selected "0": one change, one run.
+  w.Type(QStringLiteral("5"));
+  QCOMPARE(w.edit(1)->text(), QStringLiteral("5"));
+  QCOMPARE(w.runs, 1);
+}
+
+void TestUnit1::typingGivesTheResults_data() {
+  QTest::addColumn<QStringList>("inputs");
+  QTest::addColumn<QStringList>("outputs");
+  QTest::newRow("row 1 only: 150, 100 / 15")
+      << QStringList{"150", "100", "15"} << QStringList{"6.67", "0", "1000.50", "0", "1000.5"};
+  QTest::newRow("both rows: 148.5, 350 / 12.3, 350 / 18.7")
+      << QStringList{"148.5", "350", "12.3", "350", "18.7"}
+      << QStringList{"28.46", "18.72", "4226.31", "2779.92", "1446.39"};
+  QTest::newRow("row 1 incomplete: nothing computed")
+      << QStringList{"150", "100"} << QStringList{"0", "0", "0", "0", "0"};
+}
+
+void TestUnit1::typingGivesTheResults() {
+  QFETCH(QStringList, inputs);
+  QFETCH(QStringList, outputs);
+  Window w;
+  w.ShowActive();
+  w.FillInTabOrder(inputs);
+  for (int n = 6; n <= 10; ++n) QCOMPARE(w.edit(n)->text(), outputs[n - 6]);
+}
+
+enum class Change { TypeDigit, Paste, BackspaceLoneZero, Cut, Undo, ReplaceWithSame };
+
+void TestUnit1::eachChangeRunsOnce_data() {
+  QTest::addColumn<Change>("change");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("runs");
+  QTest::newRow("typing over the selection") << Change::TypeDigit << "7" << 1;
+  QTest::newRow("pasting over the selection") << Change::Paste << "123" << 1;
+  QTest::newRow("backspace on a lone 0") << Change::BackspaceLoneZero << "" << 1;
+  QTest::newRow("cutting the selection") << Change::Cut << "" << 1;
+  QTest::newRow("undoing a typed digit") << Change::Undo << "0" << 2;
+  // The user's keystroke changed the field even though the text reads the same afterwards.
+  QTest::newRow("typing the selected character again") << Change::ReplaceWithSame << "0" << 1;
+}
+
+void TestUnit1::eachChangeRunsOnce() {
+  QFETCH(Change, change);
+  QFETCH(QString, text);
+  QFETCH(int, runs);
+  Window w;
+  w.ShowActive();
+  QApplication::clipboard()->setText(QStringLiteral("123"));
+  switch (change) {
+    case Change::TypeDigit:
+      w.Type(QStringLiteral("7"));
+      break;
+    case Change::Paste:
+      w.Key(Qt::Key_V, Qt::ControlModifier);
+      break;
+    case Change::BackspaceLoneZero:
+      w.Key(Qt::Key_End);
+      w.Key(Qt::Key_Backspace);
+      break;
+    case Change::Cut:
+      w.Key(Qt::Key_X, Qt::ControlModifier);
+      break;
+    case Change::Undo:
+      w.Type(QStringLiteral("7"));
+      w.Key(Qt::Key_Z, Qt::ControlModifier);
+      break;
+    case Change::ReplaceWithSame:
+      w.Type(QStringLiteral("0"));
+      break;
+  }
+  QCOMPARE(w.edit(1)->text(), text);
+  QCOMPARE(w.runs, runs);
+}
+
+void TestUnit1::settingTextRaisesAChangeOnlyWhenItDiffers() {
+  Window w;
+  w.edit(2)->setText(QStringLiteral("0"));
+  QCOMPARE(w.runs, 0);
+  w.edit(2)->setText(QStringLiteral("12"));
+  QCOMPARE(w.runs, 1);
+  // Output fields have no handler.
+  w.edit(8)->setText(QStringLiteral("9"));
+  QCOMPARE(w.runs, 1);
+}
+
+void TestUnit1::tabOrderSelectsWholeText() {
+  Window w;
+  w.ShowActive();
+  // Distinct texts, so that a selection of the whole text is visible as such.
+  const QStringList texts{"11", "22", "33", "44", "55"};
+  for (int n = 1; n <= 5; ++n) w.edit(n)->setText(texts[n - 1]);
+  const QList<int> forward{2, 4, 3, 5, 1};
+  for (int n : forward) {
+    w.Key(Qt::Key_Tab);
+    QCOMPARE(w.FocusedEdit(), n);
+    QCOMPARE(w.edit(n)->selectedText(), texts[n - 1]);
+  }
+  const QList<int> backward{5, 3, 4, 2, 1};
+  for (int n : backward) {
+    w.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(w.FocusedEdit(), n);
+    QCOMPARE(w.edit(n)->selectedText(), texts[n - 1]);
+  }
+}
+
+void TestUnit1::outputFieldsTakeFocusByMouseOnlyAndRefuseEditing() {
+  Window w;
+  w.ShowActive();
+  w.FillInTabOrder({"150", "100", "15"});
+  const int before = w.runs;
+  for (int n = 6; n <= 10; ++n) {
+    QLineEdit* output = w.edit(n);
+    QVERIFY(output->isReadOnly());
+    const QString text = output->text();
+    QTest::mouseClick(output, Qt::LeftButton, Qt::NoModifier, QPoint(4, output->height() / 2));
+    QCOMPARE(w.FocusedEdit(), n);
+    QVERIFY(!output->hasSelectedText());
+    w.Type(QStringLiteral("9"));
+    w.Key(Qt::Key_Backspace);
+    w.Key(Qt::Key_Delete);
+    w.Key(Qt::Key_V, Qt::ControlModifier);
+    w.Key(Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(output->text(), text);
+    // The keyboard still selects.
+    w.Key(Qt::Key_End, Qt::ShiftModifier);
+    QVERIFY(output->hasSelectedText());
+    // Tab leaves for the first input field, Shift+Tab for the last one.
+    w.Key(Qt::Key_Tab);
+    QCOMPARE(w.FocusedEdit(), 1);
+    QTest::mouseClick(output, Qt::LeftButton, Qt::NoModifier, QPoint(4, output->height() / 2));
+    w.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(w.FocusedEdit(), 5);
+  }
+  QCOMPARE(w.runs, before);
+}
+
+void TestUnit1::leftClickPlacesTheCaret() {
+  Window w;
+  w.ShowActive();
+  w.edit(2)->setText(QStringLiteral("12345"));
+  QLineEdit* edit = w.edit(2);
+  QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(edit->width() - 4, edit->height() / 2));
+  QCOMPARE(w.FocusedEdit(), 2);
+  QVERIFY(!edit->hasSelectedText());
+  QCOMPARE(edit->cursorPosition(), 5);
+  QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, edit->height() / 2));
+  QCOMPARE(edit->cursorPosition(), 0);
+  QVERIFY(!edit->hasSelectedText());
+}
+
+void TestUnit1::rightClickFocusesAndSelectsAll() {
+  Window w;
+  w.ShowActive();
+  for (int n : {4, 9}) {
+    QLineEdit* edit = w.edit(n);
+    edit->setText(QStringLiteral("678"));
+    QTest::mouseClick(edit, Qt::RightButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+    QCOMPARE(w.FocusedEdit(), n);
+    QCOMPARE(edit->selectedText(), QStringLiteral("678"));
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  }
+}
+
+void TestUnit1::reactivationKeepsCaretAndSelection() {
+  Window w;
+  w.ShowActive();
+  QLineEdit* edit = w.edit(4);
+  edit->setText(QStringLiteral("12.5"));
+  QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, edit->height() / 2));
+  w.Key(Qt::Key_Right);
+  w.Key(Qt::Key_Right, Qt::ShiftModifier);
+  QCOMPARE(edit->selectedText(), QStringLiteral("2"));
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  w.form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.form));
+  QCOMPARE(w.FocusedEdit(), 4);
+  QCOMPARE(edit->selectedText(), QStringLiteral("2"));
+  QCOMPARE(edit->cursorPosition(), 2);
+}
+
+void TestUnit1::writingTheSameTextLeavesTheFieldAlone() {
+  Window w;
+  w.ShowActive();
+  w.FillInTabOrder({"150", "100", "15"});
+  QLineEdit* fuel_used = w.edit(6);
+  QTest::mouseClick(fuel_used, Qt::LeftButton, Qt::NoModifier, QPoint(3, fuel_used->height() / 2));
+  w.Key(Qt::Key_Right);
+  w.Key(Qt::Key_End, Qt::ShiftModifier);
+  QCOMPARE(fuel_used->selectedText(), QStringLiteral(".67"));
+  // What the user selected to copy survives a write of the text the field already shows.
+  w.form.WriteText(mirnavo::Field::Edit6, "6.67");
+  QCOMPARE(fuel_used->selectedText(), QStringLiteral(".67"));
+  QCOMPARE(fuel_used->cursorPosition(), 4);
+  w.form.WriteText(mirnavo::Field::Edit6, "7.5");
+  QCOMPARE(fuel_used->text(), QStringLiteral("7.5"));
+  QCOMPARE(w.form.ReadText(mirnavo::Field::Edit6), std::string("7.5"));
+  // Writing an input field is a change like any other.
+  const int before = w.runs;
+  w.form.WriteText(mirnavo::Field::Edit3, "0");
+  QCOMPARE(w.runs, before);
+  w.form.WriteText(mirnavo::Field::Edit3, "20");
+  QCOMPARE(w.runs, before + 1);
+}
+
+void TestUnit1::failureShowsTheBoxAndFocusReturns_data() {
+  QTest::addColumn<QStringList>("inputs");
+  QTest::addColumn<QString>("text");
+  // The unit price goes in last, so that the failing row runs once, on the final "2".
+  QTest::newRow("distance over zero economy")
+      << QStringList{"0", "100", "0.0"} << QString::fromUtf8("0 による浮動小数点数除算.");
+  QTest::newRow("zero distance over zero economy")
+      << QStringList{"0", "0.0", "0.0"} << QString::fromUtf8("不正な浮動小数点数演算命令.");
+  QTest::newRow("text that is not a number") << QStringList{"0", "abc", "4"} << QString();
+}
+
+void TestUnit1::failureShowsTheBoxAndFocusReturns() {
+  QFETCH(QStringList, inputs);
+  QFETCH(QString, text);
+  Window w;
+  w.ShowActive();
+  w.FillInTabOrder(inputs);
+  w.Key(Qt::Key_Tab);
+  w.Key(Qt::Key_Tab);
+  w.Key(Qt::Key_Tab);
+  QCOMPARE(w.FocusedEdit(), 1);
+  BoxCloser closer;
+  w.Type(QStringLiteral("2"));
+  QCOMPARE(closer.seen().size(), 1);
+  const BoxCloser::Seen& box = closer.seen().front();
+  QVERIFY(!box.title.isEmpty());
+  QCOMPARE(box.title, mirnavo::ApplicationTitleFromPath(QCoreApplication::applicationFilePath()));
+  QCOMPARE(box.icon, QMessageBox::Critical);
+  QCOMPARE(box.buttons, 1);
+  QVERIFY(box.ok_button);
+  QCOMPARE(box.modality, Qt::ApplicationModal);
+  if (!text.isEmpty()) QCOMPARE(box.text, text);
+  QVERIFY(box.text.endsWith(QLatin1Char('.')));
+  // The field keeps what was typed, with the caret after it; nothing later was written.
+  QTRY_COMPARE(w.FocusedEdit(), 1);
+  QCOMPARE(w.edit(1)->text(), QStringLiteral("2"));
+  QCOMPARE(w.edit(1)->cursorPosition(), 1);
+  QVERIFY(!w.edit(1)->hasSelectedText());
+  for (int n = 6; n <= 10; ++n) QCOMPARE(w.edit(n)->text(), QStringLiteral("0"));
+  // Typing goes on from there, and the next change calculates again.
+  {
+    // Mend the failing row quietly; the typed "0" below is the change that recalculates.
+    const QSignalBlocker quiet_distance(w.edit(2));
+    const QSignalBlocker quiet_economy(w.edit(4));
+    w.edit(2)->setText(QStringLiteral("100"));
+    w.edit(4)->setText(QStringLiteral("5"));
+  }
+  w.Type(QStringLiteral("0"));
+  QCOMPARE(w.edit(1)->text(), QStringLiteral("20"));
+  QCOMPARE(w.edit(6)->text(), QStringLiteral("20.00"));
+  QCOMPARE(w.edit(8)->text(), QStringLiteral("400.00"));
+  QCOMPARE(closer.seen().size(), 1);
+}
+
+void TestUnit1::boxBlocksInputToTheWindow() {
+  Window w(kDesignDpi, [](mirnavo::FieldTexts&) { throw mirnavo::Exception("blocked"); });
+  w.ShowActive();
+  QString text_while_shown;
+  BoxCloser closer([&w, &text_while_shown] {
+    TypeInto(w.window(), QStringLiteral("9"));
+    QTest::mouseClick(w.edit(2), Qt::LeftButton);
+    text_while_shown = w.edit(1)->text() + QLatin1Char('|') + w.edit(2)->text();
+  });
+  w.Type(QStringLiteral("5"));
+  QCOMPARE(closer.seen().size(), 1);
+  QCOMPARE(text_while_shown, QStringLiteral("5|0"));
+  QTRY_COMPARE(w.FocusedEdit(), 1);
+  QCOMPARE(w.runs, 1);
+}
+
+void TestUnit1::failuresFromTheHandler_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("boxes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("message that ends in a dot") << 0 << 1 << "Already ended.";
+  QTest::newRow("empty message") << 1 << 1 << "";
+  QTest::newRow("EAbort shows nothing") << 2 << 0 << "";
+  QTest::newRow("not an Exception") << 3 << 1 << "";
+}
+
+void TestUnit1::failuresFromTheHandler() {
+  QFETCH(int, kind);
+  QFETCH(int, boxes);
+  QFETCH(QString, text);
+  Window w(kDesignDpi, [kind](mirnavo::FieldTexts&) {
+    if (kind == 0) throw mirnavo::EVariantTypeCastError("Already ended.");
+    if (kind == 1) throw mirnavo::Exception("");
+    if (kind == 2) throw mirnavo::EAbort("");
+    throw std::logic_error("foreign");
+  });
+  w.ShowActive();
+  BoxCloser closer;
+  w.Type(QStringLiteral("5"));
+  QCOMPARE(closer.seen().size(), boxes);
+  if (boxes > 0) {
+    QCOMPARE(closer.seen().front().text, text);
+    QCOMPARE(closer.seen().front().icon, QMessageBox::Critical);
+  }
+  // The window goes on working: the next change runs again.
+  w.Type(QStringLiteral("6"));
+  QCOMPARE(w.edit(1)->text(), QStringLiteral("56"));
+  QCOMPARE(w.runs, 2);
+  QCOMPARE(closer.seen().size(), 2 * boxes);
+}
+
+void TestUnit1::substituteFaceHasTheDesignWidths() {
+  QFont face(QString::fromUtf8(mirnavo::kDesignFace));
+  face.setPixelSize(12);
+  QCOMPARE(QFontInfo(face).family(), QString::fromLatin1(mirnavo::kSubstituteFace));
+  const QFontMetrics small(face);
+  const QStringList headings{"走行距離",   "平均燃費", "ガソリン単価",
+                             "燃料使用量", "燃料代金", "全て小数点第２位未満四捨五入"};
+  const QList<int> widths{48, 48, 64, 60, 48, 162};
+  for (int i = 0; i < headings.size(); ++i)
+    QCOMPARE(small.horizontalAdvance(headings[i]), widths[i]);
+  face.setPixelSize(20);
+  QCOMPARE(QFontMetrics(face).horizontalAdvance(QString::fromUtf8("燃料代金差")), 100);
+}
+
+void TestUnit1::layoutAtResolution_data() {
+  QTest::addColumn<int>("dpi");
+  QTest::addColumn<int>("text_height");
+  QTest::addColumn<QSize>("client");
+  QTest::addColumn<QRect>("edit8");
+  QTest::addColumn<QRect>("edit10");
+  QTest::addColumn<QRect>("label6");
+  // The substitute face's "0" is 13 pixels high at 12 px and 16 at 15 px, so every edge
+  // scales by 13/12 and 16/12. Its 20-pixel fonts: 15 pt, scaled to 16 pt, are 21 px at 96
+  // dpi; 12 pt, scaled to 16 pt, are 27 px at 120 dpi.
+  QTest::newRow("96 dpi") << 96 << 13 << QSize(382, 134) << QRect(303, 26, 71, 21)
+                          << QRect(156, 87, 96, 30) << QRect(191, 121, 162, 13);
+  QTest::newRow("120 dpi") << 120 << 16 << QSize(471, 165) << QRect(373, 32, 87, 24)
+                           << QRect(192, 107, 119, 37) << QRect(235, 149, 203, 16);
+}
+
+void TestUnit1::layoutAtResolution() {
+  QFETCH(int, dpi);
+  QFETCH(int, text_height);
+  QFETCH(QSize, client);
+  QFETCH(QRect, edit8);
+  QFETCH(QRect, edit10);
+  QFETCH(QRect, label6);
+  Window w(dpi);
+  QCOMPARE(QFontMetrics(w.form.font()).height(), text_height);
+  QCOMPARE(w.form.size(), client);
+  // Fixed: the user cannot resize it.
+  QCOMPARE(w.form.minimumSize(), client);
+  QCOMPARE(w.form.maximumSize(), client);
+  QCOMPARE(w.edit(8)->geometry(), edit8);
+  QCOMPARE(w.edit(10)->geometry(), edit10);
+  QCOMPARE(w.child("Label6")->geometry(), label6);
+  QCOMPARE(w.child("Bevel1")->geometry().topLeft(), QPoint(0, 0));
+  QCOMPARE(w.form.pos(), QPoint(254, 156));
+  QVERIFY(!(w.form.windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(w.form.windowFlags() & Qt::WindowMinimizeButtonHint);
+  QVERIFY(w.form.windowFlags() & Qt::WindowSystemMenuHint);
+  // No two controls overlap, apart from the frame around the table.
+  const QList<QWidget*> controls = w.form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* a : controls)
+    for (QWidget* b : controls)
+      if (a != b && a->objectName() != "Bevel1" && b->objectName() != "Bevel1")
+        QVERIFY2(!a->geometry().intersects(b->geometry()),
+                 qPrintable(a->objectName() + " overlaps " + b->objectName()));
+}
+
+static void CheckColours(const Window& w) {
+  const QPalette system = QApplication::palette();
+  QTRY_COMPARE(w.form.palette().color(QPalette::Window), system.color(QPalette::Button));
+  for (int n = 1; n <= 10; ++n) {
+    // Edit6 to Edit9 in the 3-D light colour; Edit10, though read-only, like the inputs.
+    const QPalette::ColorRole role = n >= 6 && n <= 9 ? QPalette::Midlight : QPalette::Base;
+    QCOMPARE(w.edit(n)->palette().color(QPalette::Base), system.color(role));
+    QCOMPARE(w.edit(n)->palette().color(QPalette::Text), system.color(QPalette::WindowText));
+  }
+}
+
+void TestUnit1::coloursComeFromThePalette() {
+  const QPalette original = QApplication::palette();
+  Window w;
+  CheckColours(w);
+  if (QTest::currentTestFailed()) return;
+  // A changed system palette reaches a window that already exists.
+  QPalette changed = original;
+  changed.setColor(QPalette::Midlight, QColor(200, 10, 10));
+  changed.setColor(QPalette::Button, QColor(10, 200, 10));
+  changed.setColor(QPalette::Base, QColor(250, 250, 200));
+  QApplication::setPalette(changed);
+  CheckColours(w);
+  QApplication::setPalette(original);
+}
+
+void TestUnit1::bevelDrawsARaisedOutline() {
+  Window w;
+  w.ShowActive();
+  QWidget* bevel = w.child("Bevel1");
+  const QImage image = w.form.grab(bevel->geometry()).toImage();
+  const QRgb light = w.form.palette().color(QPalette::Light).rgb();
+  const QRgb dark = w.form.palette().color(QPalette::Dark).rgb();
+  const int right = image.width() - 1;
+  const int bottom = image.height() - 1;
+  QCOMPARE(image.pixel(0, 10), light);
+  QCOMPARE(image.pixel(10, 0), light);
+  QCOMPARE(image.pixel(right, 10), dark);
+  QCOMPARE(image.pixel(10, bottom), dark);
+  QCOMPARE(image.pixel(right, 0), dark);
+  QCOMPARE(image.pixel(0, bottom), dark);
+  // The inside is the window's own colour.
+  QCOMPARE(image.pixel(3, bottom - 2), w.form.palette().color(QPalette::Window).rgb());
+}
+
+int main(int argc, char* argv[]) {
+  mirnavo::EstablishFloatEnvironment();
+  mirnavo::ReadNumberFormat();
+  TApplication application(argc, argv);
+  TestUnit1 test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_unit1.moc"

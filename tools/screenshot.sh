@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Takes a screenshot of Mirnavo's window, title bar included, on a virtual X server with a
+# window manager, after typing the example values into the input fields.
+# Usage: bash tools/screenshot.sh [output.png] [dots-per-inch]   (defaults: docs/screenshot.png 96)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != --inside-xvfb ]; then
+  out=$(realpath -m "${1:-docs/screenshot.png}")
+  dpi=${2:-96}
+  bash tools/install-deps.sh
+  cmake -S . -B build -G Ninja
+  cmake --build build -j "$(nproc)" --target mirnavo
+  mkdir -p "$(dirname "$out")"
+  exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$out" "$dpi"
+fi
+
+out=$2
+dpi=$3
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+# Qt takes the screen's resolution from this resource, as on a desktop.
+echo "Xft.dpi: $dpi" | xrdb -merge
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+./build/app/mirnavo &
+app=$!
+pids+=("$app")
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1)
+# The window manager is up once it reports an active window.
+for _ in $(seq 100); do xdotool getactivewindow >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool windowactivate --sync "$window"
+for value in 148.5 350 12.3 350 18.7; do
+  xdotool type --delay 30 "$value"
+  [ "$value" = 18.7 ] || xdotool key Tab
+done
+sleep 0.5
+import -frame -window "$window" "png:$out"
+xdotool key alt+F4
+wait "$app"
+echo "screenshot: $out"
