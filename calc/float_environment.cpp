@@ -21,8 +21,11 @@ void EstablishFloatEnvironment() {
 FloatStatusGuard::~FloatStatusGuard() {
 #if defined(__x86_64__)
   // The same flags as feclearexcept(FE_ALL_EXCEPT), which saves and reloads the whole x87
-  // environment and costs more than most of the conversions it guards.
-  __asm__ volatile("fnclex" ::: "memory");
+  // environment and costs more than most of the conversions it guards. Even fnclex is slow
+  // beside reading the status word, and guards nest: an outer one mostly finds them clear.
+  std::uint16_t status;
+  __asm__ volatile("fnstsw %0" : "=m"(status) : : "memory");
+  if ((status & 0x3Fu) != 0) __asm__ volatile("fnclex" ::: "memory");
   std::uint32_t mxcsr;
   __asm__ volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
   if ((mxcsr & 0x3Fu) != 0) {
