@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja
+cmake -S . -B build -G Ninja -DMIRNAVO_BUILD_APP=ON
 cmake --build build -j "$(nproc)" --target mirnavo
 exec ./build/app/mirnavo

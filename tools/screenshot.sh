@@ -9,7 +9,7 @@ if [ "${1:-}" != --inside-xvfb ]; then
   out=$(realpath -m "${1:-docs/screenshot.png}")
   dpi=${2:-96}
   bash tools/install-deps.sh
-  cmake -S . -B build -G Ninja
+  cmake -S . -B build -G Ninja -DMIRNAVO_BUILD_APP=ON
   cmake --build build -j "$(nproc)" --target mirnavo
   mkdir -p "$(dirname "$out")"
   exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$out" "$dpi"
@@ -21,10 +21,12 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-# Qt takes the screen's resolution from this resource, as on a desktop.
-echo "Xft.dpi: $dpi" | xrdb -merge
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
+# Qt takes the screen's resolution from this resource, as on a desktop. Set once a client
+# holds the display: the server forgets root properties when its last client leaves.
+sleep 0.5
+echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
 ./build/app/mirnavo &
 app=$!
 pids+=("$app")

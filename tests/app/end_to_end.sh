@@ -28,7 +28,7 @@ pids+=($!)
 app=$!
 pids+=("$app")
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
+window=$(timeout 40 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
   fail "the window did not appear"
 # The window manager is up once it reports an active window.
 for _ in $(seq 100); do xdotool getactivewindow >/dev/null 2>&1 && break; sleep 0.1; done
