@@ -18,11 +18,13 @@ void EstablishFloatEnvironment() {
 #endif
 }
 
-FloatStatusGuard::~FloatStatusGuard() {
+thread_local int FloatStatusGuard::depth_ = 0;
+
+void FloatStatusGuard::ClearStatus() {
 #if defined(__x86_64__)
   // The same flags as feclearexcept(FE_ALL_EXCEPT), which saves and reloads the whole x87
   // environment and costs more than most of the conversions it guards. Even fnclex is slow
-  // beside reading the status word, and guards nest: an outer one mostly finds them clear.
+  // beside reading the status word.
   std::uint16_t status;
   __asm__ volatile("fnstsw %0" : "=m"(status) : : "memory");
   if ((status & 0x3Fu) != 0) __asm__ volatile("fnclex" ::: "memory");

@@ -8,14 +8,21 @@ namespace mirnavo {
 // instead (checked_arithmetic.h). Called once at start-up, before any calculation.
 void EstablishFloatEnvironment();
 
-// Clears the floating-point status flags when it goes out of scope, so that no flag raised
-// inside a calculation (inexact, underflow, or a fault that became a failure) outlives it.
+// Clears the floating-point status flags when the outermost guard of a thread goes out of
+// scope, so that no flag raised inside a calculation (inexact, underflow, or a fault that
+// became a failure) outlives it. Guards nest freely: the inner ones cost only a count.
 class FloatStatusGuard {
  public:
-  FloatStatusGuard() = default;
+  FloatStatusGuard() { ++depth_; }
   FloatStatusGuard(const FloatStatusGuard&) = delete;
   FloatStatusGuard& operator=(const FloatStatusGuard&) = delete;
-  ~FloatStatusGuard();
+  ~FloatStatusGuard() {
+    if (--depth_ == 0) ClearStatus();
+  }
+
+ private:
+  static void ClearStatus();
+  static thread_local int depth_;
 };
 
 }  // namespace mirnavo
