@@ -1,0 +1,64 @@
+// One keystroke as the window handles it: a key press in the distance field of row 1, its
+// change handler's recalculation, and the repaint of the difference field in large type.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "application.h"
+#include "unit1.h"
+
+namespace {
+
+QLineEdit* Field(TForm1& form, const char* name) { return form.findChild<QLineEdit*>(name); }
+
+void SendKey(QWidget* target, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &release);
+}
+
+void BM_KeystrokeToRepaintedDifference(benchmark::State& state) {
+  TForm1 form;
+  form.show();
+  for (auto [name, text] : {std::pair{"Edit1", "148.5"},
+                            {"Edit4", "12.3"},
+                            {"Edit3", "350"},
+                            {"Edit5", "18.7"},
+                            {"Edit2", "350"}})
+    Field(form, name)->setText(text);
+  QLineEdit* distance = Field(form, "Edit2");
+  QLineEdit* difference = Field(form, "Edit10");
+  QApplication::processEvents();
+  // The caret at the end, nothing selected: the events go straight to the field.
+  distance->end(false);
+
+  // Typing a digit and deleting it again keeps every run on the same texts.
+  bool type_digit = true;
+  for (auto _ : state) {
+    if (type_digit)
+      SendKey(distance, Qt::Key_1, QStringLiteral("1"));
+    else
+      SendKey(distance, Qt::Key_Backspace, QString());
+    difference->repaint();
+    type_digit = !type_digit;
+  }
+  if (!type_digit) SendKey(distance, Qt::Key_Backspace, QString());
+  if (difference->text() != QStringLiteral("1446.39"))
+    state.SkipWithError("the difference field does not show the example's result");
+}
+BENCHMARK(BM_KeystrokeToRepaintedDifference)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  TApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
