@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "extended_parts.h"
 #include "float_environment.h"
 #include "number_format.h"
 #include "scale_by_power_of_ten.h"
@@ -64,7 +65,6 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
     fraction_digits = read_digits();
   }
   if (!consumed) return std::nullopt;
-  if (is_exact) accumulated = Extended(static_cast<long double>(exact));
 
   int exponent = 0;
   if (i < end && (text[i] == 'E' || text[i] == 'e')) {
@@ -81,8 +81,18 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
   // Once the accumulation overflowed it stays infinite. The exponent is at most 4999, so from
   // 10119 fraction digits on the scale is -5120 or below, where the result is zero anyway; the
   // cap only keeps the count within an int.
-  if (accumulated.IsInf()) return std::nullopt;
+  if (!is_exact && accumulated.IsInf()) return std::nullopt;
   const int scale = exponent - static_cast<int>(std::min<std::size_t>(fraction_digits, 20000));
+
+  // The scaling in integer arithmetic, unless A is zero or the result falls outside the normal
+  // range, where the extended format's own overflow and subnormal rounding take over.
+  if ((!is_exact || exact != 0) && scale > -5120 && scale < 5120) {
+    const ExtendedParts parts =
+        ScaleByPowerOfTen(is_exact ? PartsOf(exact) : PartsOf(accumulated), scale);
+    const int biased = parts.exponent + kPartsToBiased;
+    if (biased > 1 && biased < 0x7FFF) return ToExtended(negative, parts);
+  }
+  if (is_exact) accumulated = Extended(static_cast<long double>(exact));
   Extended value = ScaleByPowerOfTen(accumulated, scale);
   if (value.IsInf()) return std::nullopt;
   return negative ? -value : value;
