@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-ipafont-gothic
   librsvg2-bin desktop-file-utils appstream
-  locales
+  locales valgrind
   xvfb xauth xdotool x11-utils libx11-dev
   clang-14 libclang-rt-14-dev
   openbox xclip x11-xserver-utils imagemagick
