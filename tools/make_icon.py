@@ -1,14 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, a fuel drop, as a 32x32, 256-colour image, and writes it twice:
-as the .ico that Windows shows for the executable, and as a palette PNG for the Qt resource
-(Qt reads PNG without loading an image-format plugin, which ICO would need at every start).
+"""Draws the program's icon, a fuel drop, and writes it as a 32x32, 256-colour .ico.
 
-Usage: python3 tools/make_icon.py [app/mainicon.ico [app/mainicon.png]]
-Only the standard library: the file formats are written by hand.
+Usage: python3 tools/make_icon.py app/mainicon.ico
+Only the standard library: the file format is written by hand.
 """
 import struct
 import sys
-import zlib
 
 SIZE = 32
 
@@ -56,24 +53,8 @@ def pixel(x, y):
     return 3
 
 
-def png_chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-
-def write_png(path, rows):
-    palette = PALETTE + [(0, 0, 0)] * (256 - len(PALETTE))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 3, 0, 0, 0)  # 8-bit palette indices
-    pixels = b"".join(b"\0" + bytes(row) for row in rows)  # filter type 0 on every row
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
-                  + png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
-                  + png_chunk(b"tRNS", b"\0")  # index 0, the background, is transparent
-                  + png_chunk(b"IDAT", zlib.compress(pixels, 9)) + png_chunk(b"IEND", b""))
-
-
-def main(ico_path, png_path):
+def main(path):
     rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
-    write_png(png_path, rows)
     colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in
                        PALETTE + [(0, 0, 0)] * (256 - len(PALETTE)))
     # Bitmaps run bottom-up; each mask row is padded to four bytes.
@@ -89,10 +70,9 @@ def main(ico_path, png_path):
     image = header + colours + xor + mask
     directory = struct.pack("<HHH", 0, 1, 1)
     entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 8, len(image), 6 + 16)
-    with open(ico_path, "wb") as out:
+    with open(path, "wb") as out:
         out.write(directory + entry + image)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "app/mainicon.ico",
-         sys.argv[2] if len(sys.argv) > 2 else "app/mainicon.png")
+    main(sys.argv[1] if len(sys.argv) > 1 else "app/mainicon.ico")

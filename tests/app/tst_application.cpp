@@ -1,5 +1,6 @@
 // The application shell: the title rule, the error box's text, the start-up show command and
 // the entry point's handling of failures.
+#include <QFile>
 #include <QMessageBox>
 #include <QtTest>
 #include <stdexcept>
@@ -234,11 +235,19 @@ void TestApplication::localeChangeRereadsTheNumberFormat() {
 }
 
 void TestApplication::iconIsThirtyTwoPixelsIn256Colours() {
-  const QImage icon(QStringLiteral(":/MAINICON"));
+  QFile file(QStringLiteral(":/MAINICON"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray data = file.readAll();
+  QVERIFY(data.size() > 6 + 16 + 40);
+  const auto byte = [&data](int at) { return static_cast<unsigned char>(data[at]); };
+  // One image in the directory, 32 by 32, and its bitmap at 8 bits per pixel.
+  QCOMPARE(byte(4), 1);
+  QCOMPARE(byte(6), 32);
+  QCOMPARE(byte(7), 32);
+  const int offset = byte(18) | byte(19) << 8;
+  QCOMPARE(byte(offset + 14), 8);
+  const QImage icon = QImage::fromData(data);
   QCOMPARE(icon.size(), QSize(32, 32));
-  // A palette of 256 colours, one index a pixel.
-  QCOMPARE(icon.format(), QImage::Format_Indexed8);
-  QCOMPARE(icon.colorCount(), 256);
   // Not a blank square: a transparent corner around an opaque drop.
   QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
   QCOMPARE(icon.pixelColor(16, 20).alpha(), 255);
