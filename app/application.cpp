@@ -1,12 +1,15 @@
 #include "application.h"
 
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyleFactory>
 
 #include "exceptions.h"
+#include "icon_resource.h"
 #include "number_format.h"
 #include "show_command.h"
 #include "unit1.h"
@@ -30,7 +33,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeGuiStart
   // Set here rather than in the system's font configuration, so it holds on every machine.
   QFont::insertSubstitution(QString::fromUtf8(mirnavo::kDesignFace),
                             QString::fromUtf8(mirnavo::kSubstituteFace));
-  setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  QFile icon(QStringLiteral(":/MAINICON"));
+  if (icon.open(QIODevice::ReadOnly))
+    setWindowIcon(QIcon(QPixmap::fromImage(mirnavo::DecodePaletteIcon(icon.readAll()))));
   title_ = mirnavo::ApplicationTitleFromPath(applicationFilePath());
 }
 

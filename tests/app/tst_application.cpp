@@ -9,6 +9,7 @@
 #include "exceptions.h"
 #include "float_environment.h"
 #include "gui_test_support.h"
+#include "icon_resource.h"
 #include "number_format.h"
 #include "scaling.h"
 #include "show_command.h"
@@ -33,6 +34,9 @@ class TestApplication : public QObject {
   void handleFailure();
   void localeChangeRereadsTheNumberFormat();
   void iconIsThirtyTwoPixelsIn256Colours();
+  void iconDecodesLikeQtsOwnReader();
+  void malformedIconsDecodeToNothing_data();
+  void malformedIconsDecodeToNothing();
 };
 
 void TestApplication::titleFromExecutable_data() {
@@ -252,6 +256,47 @@ void TestApplication::iconIsThirtyTwoPixelsIn256Colours() {
   QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
   QCOMPARE(icon.pixelColor(16, 20).alpha(), 255);
   QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+static QByteArray MainIconFile() {
+  QFile file(QStringLiteral(":/MAINICON"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestApplication::iconDecodesLikeQtsOwnReader() {
+  const QByteArray data = MainIconFile();
+  const QImage ours = mirnavo::DecodePaletteIcon(data);
+  // Qt's image-format plugin for icons, which the program itself does without.
+  const QImage qts = QImage::fromData(data, "ICO").convertToFormat(QImage::Format_ARGB32);
+  QCOMPARE(ours.size(), QSize(32, 32));
+  QCOMPARE(ours.size(), qts.size());
+  for (int y = 0; y < ours.height(); ++y)
+    for (int x = 0; x < ours.width(); ++x)
+      QVERIFY2(ours.pixel(x, y) == qts.pixel(x, y) ||
+                   (qAlpha(ours.pixel(x, y)) == 0 && qAlpha(qts.pixel(x, y)) == 0),
+               qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+}
+
+void TestApplication::malformedIconsDecodeToNothing_data() {
+  QTest::addColumn<QByteArray>("data");
+  const QByteArray icon = MainIconFile();
+  QByteArray not_an_icon = icon;
+  not_an_icon[2] = 2;  // type 2 is a cursor
+  QByteArray true_colour = icon;
+  true_colour[6 + 16 + 14] = 24;  // 24 bits per pixel
+  QByteArray huge = icon;
+  huge[6 + 16 + 5] = 0x7F;  // a width of millions of pixels
+  QTest::newRow("empty") << QByteArray();
+  QTest::newRow("directory only") << icon.left(6 + 16);
+  QTest::newRow("bitmap cut short") << icon.left(icon.size() - 1);
+  QTest::newRow("a cursor") << not_an_icon;
+  QTest::newRow("not 256 colours") << true_colour;
+  QTest::newRow("absurd width") << huge;
+}
+
+void TestApplication::malformedIconsDecodeToNothing() {
+  QFETCH(QByteArray, data);
+  QVERIFY(mirnavo::DecodePaletteIcon(data).isNull());
 }
 
 int main(int argc, char* argv[]) {
