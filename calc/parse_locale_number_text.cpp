@@ -134,6 +134,26 @@ class SmallText {
 
 NumberTextResult Mismatch() { return {DISP_E_TYPEMISMATCH_CODE, Extended()}; }
 
+// An optional "-", then digits with at most one "." among them and at least one digit: the
+// texts a field mostly holds. With "." as the locale's decimal separator these need neither
+// folding nor grouping, and from_chars reads them exactly as the whole grammar does.
+bool IsPlainDecimal(std::string_view text) {
+  std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  bool digit = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
 }  // namespace
 
 // Accepted, after folding the full-width forms above to ASCII:
@@ -150,6 +170,15 @@ NumberTextResult Mismatch() { return {DISP_E_TYPEMISMATCH_CODE, Extended()}; }
 // where "." groups digits). A magnitude that rounds beyond the largest double is
 // DISP_E_OVERFLOW_CODE; one below the smallest subnormal becomes zero with its sign.
 NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLocale& locale) {
+  if (locale.decimal_separator == "." && IsPlainDecimal(text)) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    // Out of range (overflow, or underflow to zero) goes the long way, which tells them apart.
+    if (const auto read = std::from_chars(text.data(), end, value);
+        read.ec == std::errc() && read.ptr == end)
+      return {S_OK_CODE, Extended(value)};
+  }
+
   Reader in(text);
   while (in.TakeBlank()) {
   }

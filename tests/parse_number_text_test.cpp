@@ -61,6 +61,22 @@ TEST(ParseLocaleNumberText, ReadsACommaLocaleWithoutMisreadingADot) {
   EXPECT_EQ(ParseLocaleNumberText("12 ", french).value.Native(), 12.0L);
 }
 
+// Plain digits beyond the doubles' range: out of range on the quick path, told apart as
+// overflow or underflow on the long one.
+TEST(ParseLocaleNumberText, PlainDigitsBeyondTheRangeOverflowOrBecomeZero) {
+  const UserNumberLocale locale{".", ","};
+  const std::string tiny = "0." + std::string(400, '0') + "1";
+  const NumberTextResult zero = ParseLocaleNumberText(tiny, locale);
+  ASSERT_TRUE(zero.Succeeded());
+  EXPECT_TRUE(zero.value.IsZero() && !zero.value.SignBit());
+  const NumberTextResult negative_zero = ParseLocaleNumberText("-" + tiny, locale);
+  ASSERT_TRUE(negative_zero.Succeeded());
+  EXPECT_TRUE(negative_zero.value.IsZero() && negative_zero.value.SignBit());
+  EXPECT_EQ(ParseLocaleNumberText("1" + std::string(400, '0'), locale).code, DISP_E_OVERFLOW_CODE);
+  EXPECT_EQ(ParseLocaleNumberText("-1" + std::string(309, '0') + ".5", locale).code,
+            DISP_E_OVERFLOW_CODE);
+}
+
 TEST(ParseLocaleNumberText, RejectsWithTheRightCode) {
   const UserNumberLocale locale{".", ","};
   const std::string mismatches[] = {
