@@ -37,6 +37,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeGuiStart
   if (icon.open(QIODevice::ReadOnly))
     setWindowIcon(QIcon(QPixmap::fromImage(mirnavo::DecodePaletteIcon(icon.readAll()))));
   title_ = mirnavo::ApplicationTitleFromPath(applicationFilePath());
+  // Names the desktop entry, so that a desktop shows the window under the entry's name and icon.
+  setDesktopFileName(QStringLiteral(MIRNAVO_APP_ID));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
