@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils libx11-dev
   clang-14 libclang-rt-14-dev
   openbox xclip x11-xserver-utils imagemagick
+  dbus dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

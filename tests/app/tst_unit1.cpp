@@ -1,5 +1,6 @@
 // The main window driven as a user drives it: keys and clicks through the window system,
 // with the real recalculation unless a row says otherwise.
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,8 @@ class TestUnit1 : public QObject {
   void layoutAtResolution();
   void coloursComeFromThePalette();
   void bevelDrawsARaisedOutline();
+  void fieldsTellScreenReadersWhatTheyHold_data();
+  void fieldsTellScreenReadersWhatTheyHold();
 };
 
 void TestUnit1::buildingAndShowingRunsNothing() {
@@ -515,6 +518,77 @@ void TestUnit1::bevelDrawsARaisedOutline() {
   QCOMPARE(image.pixel(0, bottom), dark);
   // The inside is the window's own colour.
   QCOMPARE(image.pixel(3, bottom - 2), w.form.palette().color(QPalette::Window).rgb());
+}
+
+void TestUnit1::fieldsTellScreenReadersWhatTheyHold_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("description");
+  QTest::addColumn<bool>("read_only");
+  // The heading whose buddy the field is; a heading has one buddy, the row 1 field.
+  QTest::addColumn<QString>("label");
+  const QString rounded = QStringLiteral("小数点第２位未満を四捨五入した計算結果です。");
+  const QString distance = QStringLiteral("の走行距離。平均燃費で割って燃料使用量を求めます。");
+  const QString economy = QStringLiteral("の平均燃費。燃料1単位あたりに走れる距離です。");
+  const QString used = QStringLiteral("の燃料使用量（走行距離÷平均燃費）。") + rounded;
+  const QString cost = QStringLiteral("の燃料代金（燃料使用量×ガソリン単価）。") + rounded;
+  QTest::newRow("Edit1") << 1 << "ガソリン単価"
+                         << "ガソリン1単位あたりの価格。1行目と2行目の燃料代金の計算に使います。"
+                         << false << "Label3";
+  QTest::newRow("Edit2") << 2 << "走行距離 1行目"
+                         << "1行目" + distance << false << "Label1";
+  QTest::newRow("Edit3") << 3 << "走行距離 2行目"
+                         << "2行目" + distance << false << "";
+  QTest::newRow("Edit4") << 4 << "平均燃費 1行目"
+                         << "1行目" + economy << false << "Label2";
+  QTest::newRow("Edit5") << 5 << "平均燃費 2行目"
+                         << "2行目" + economy << false << "";
+  QTest::newRow("Edit6") << 6 << "燃料使用量 1行目"
+                         << "1行目" + used << true << "Label4";
+  QTest::newRow("Edit7") << 7 << "燃料使用量 2行目"
+                         << "2行目" + used << true << "";
+  QTest::newRow("Edit8") << 8 << "燃料代金 1行目"
+                         << "1行目" + cost << true << "Label5";
+  QTest::newRow("Edit9") << 9 << "燃料代金 2行目"
+                         << "2行目" + cost << true << "";
+  QTest::newRow("Edit10") << 10 << "燃料代金差"
+                          << "1行目と2行目の燃料代金の差。符号を付けず、" + rounded << true
+                          << "Label7";
+}
+
+void TestUnit1::fieldsTellScreenReadersWhatTheyHold() {
+  QFETCH(int, field);
+  QFETCH(QString, name);
+  QFETCH(QString, description);
+  QFETCH(bool, read_only);
+  QFETCH(QString, label);
+  Window w;
+  w.ShowActive();
+  QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(w.edit(field));
+  QVERIFY(edit != nullptr && edit->isValid());
+  QCOMPARE(edit->role(), QAccessible::EditableText);
+  QCOMPARE(edit->text(QAccessible::Name), name);
+  QCOMPARE(edit->text(QAccessible::Description), description);
+  QCOMPARE(edit->text(QAccessible::Value), QStringLiteral("0"));
+  QCOMPARE(bool(edit->state().readOnly), read_only);
+  QVERIFY(edit->state().focusable);
+
+  const auto labelled_by = edit->relations(QAccessible::Label);
+  if (label.isEmpty()) {
+    QVERIFY(labelled_by.isEmpty());
+    return;
+  }
+  QCOMPARE(labelled_by.size(), 1);
+  auto* heading = qobject_cast<QLabel*>(labelled_by.front().first->object());
+  QVERIFY(heading != nullptr);
+  QCOMPARE(heading->objectName(), label);
+  QCOMPARE(heading->buddy(), w.edit(field));
+  // The heading's own name is its text, unchanged by the buddy: it shows no mnemonic.
+  QCOMPARE(labelled_by.front().first->text(QAccessible::Name), heading->text());
+  QVERIFY(!heading->text().contains(QLatin1Char('&')));
+  const auto labels = labelled_by.front().first->relations(QAccessible::Labelled);
+  QCOMPARE(labels.size(), 1);
+  QCOMPARE(labels.front().first->object(), w.edit(field));
 }
 
 int main(int argc, char* argv[]) {

@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""Reads Mirnavo's text fields over AT-SPI, as a screen reader does, and compares what they
+say with what the form definition gives them: accessible name, description, read-only state,
+the heading that labels them, and the text they show.
+
+Usage: read_accessible_names.py FORM.ui [APPLICATION_NAME] [SECONDS]
+Needs Debian's python3-pyatspi (run it with /usr/bin/python3) and an accessibility bus with
+the application already registered on it, or about to be. Exit status 0 when every field
+matches, 1 when one does not, 2 when the form definition itself lacks a name or description.
+"""
+
+import sys
+import time
+import xml.etree.ElementTree as ElementTree
+
+import pyatspi
+
+TEXT_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+
+
+def property_value(widget, name):
+    """The text of a <property> of a <widget> in a Qt Designer form, or None."""
+    for prop in widget.findall("property"):
+        if prop.get("name") == name:
+            value = prop[0]
+            return value.text or ""
+    return None
+
+
+def expected_fields(form_path):
+    """Every edit field of the form: its object name, accessible name and description, whether
+    it is read-only, the text of the label whose buddy it is, and its initial text."""
+    root = ElementTree.parse(form_path).getroot()
+    widgets = list(root.iter("widget"))
+    label_for = {}
+    for widget in widgets:
+        buddy = property_value(widget, "buddy")
+        if widget.get("class") == "QLabel" and buddy:
+            label_for[buddy] = property_value(widget, "text")
+    fields = []
+    for widget in widgets:
+        if widget.get("class") != "TEdit":
+            continue
+        object_name = widget.get("name")
+        name = property_value(widget, "accessibleName")
+        description = property_value(widget, "accessibleDescription")
+        if not name or not description:
+            print(f"{form_path}: {object_name} lacks an accessible name or description")
+            sys.exit(2)
+        fields.append({
+            "object": object_name,
+            "name": name,
+            "description": description,
+            "read_only": property_value(widget, "readOnly") == "true",
+            "labelled_by": label_for.get(object_name),
+            "text": property_value(widget, "text") or "",
+        })
+    names = [field["name"] for field in fields]
+    if len(set(names)) != len(names):
+        print(f"{form_path}: two fields share an accessible name")
+        sys.exit(2)
+    return fields
+
+
+def find_application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        application = desktop.getChildAtIndex(i)
+        if application is not None and application.name == name:
+            return application
+    return None
+
+
+def text_fields(accessible):
+    """The accessibles with a text-field role below accessible, in tree order."""
+    found = []
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is None:
+            continue
+        if child.getRole() in TEXT_ROLES:
+            found.append(child)
+        found.extend(text_fields(child))
+    return found
+
+
+def describe(field):
+    """What a screen reader can speak about a text field."""
+    labelled_by = []
+    for relation in field.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            labelled_by.extend(relation.getTarget(i).name for i in range(relation.getNTargets()))
+    text = field.queryText()
+    return {
+        "role": field.getRoleName(),
+        "name": field.name,
+        "description": field.description,
+        "read_only": field.getState().contains(pyatspi.STATE_READ_ONLY),
+        "labelled_by": labelled_by,
+        "text": text.getText(0, text.characterCount),
+    }
+
+
+def read_fields(application_name, wanted, seconds):
+    """Polls until the application shows at least `wanted` text fields or time runs out."""
+    deadline = time.monotonic() + seconds
+    seen = []
+    while True:
+        try:
+            application = find_application(application_name)
+            if application is not None:
+                seen = [describe(field) for field in text_fields(application)]
+                if len(seen) >= wanted:
+                    return seen
+        except Exception:  # The application may still be registering its objects.
+            pass
+        if time.monotonic() >= deadline:
+            return seen
+        time.sleep(0.1)
+
+
+def main():
+    form_path = sys.argv[1]
+    application_name = sys.argv[2] if len(sys.argv) > 2 else "mirnavo"
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 30
+    expected = expected_fields(form_path)
+    seen = read_fields(application_name, len(expected), seconds)
+    if not seen:
+        print(f"no text fields of an application named {application_name!r} on the "
+              "accessibility bus")
+        return 1
+
+    by_name = {field["name"]: field for field in seen}
+    problems = []
+    if len(seen) != len(expected):
+        problems.append(f"{len(seen)} text fields over AT-SPI, the form defines {len(expected)}")
+    for want in expected:
+        got = by_name.pop(want["name"], None)
+        if got is None:
+            problems.append(f"{want['object']}: no text field named {want['name']!r}")
+            continue
+        kind = "read only" if got["read_only"] else "input"
+        print(f"{want['object']:<7}{got['role']:<6}{kind:<11}{got['name']} | "
+              f"{got['description']} | labelled by {got['labelled_by'] or '-'} | "
+              f"text {got['text']!r}")
+        if got["description"] != want["description"]:
+            problems.append(f"{want['object']}: description {got['description']!r}, "
+                            f"expected {want['description']!r}")
+        if got["read_only"] != want["read_only"]:
+            problems.append(f"{want['object']}: read-only is {got['read_only']}")
+        labels = [want["labelled_by"]] if want["labelled_by"] else []
+        if got["labelled_by"] != labels:
+            problems.append(f"{want['object']}: labelled by {got['labelled_by']}, "
+                            f"expected {labels}")
+        if got["text"] != want["text"]:
+            problems.append(f"{want['object']}: text {got['text']!r}, expected {want['text']!r}")
+    for name in by_name:
+        problems.append(f"a text field named {name!r} that the form does not define")
+
+    for problem in problems:
+        print("FAIL:", problem)
+    if problems:
+        return 1
+    print("accessible names over AT-SPI: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
