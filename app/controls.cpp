@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -37,6 +38,40 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
   caret_timer_.stop();
   caret_shown_ = false;
   QLineEdit::focusOutEvent(event);
+}
+
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // Qt 6 reports a read-only line edit as taking input-method text, so a module would compose
+  // into a result field.
+  if (query == Qt::ImEnabled && isReadOnly()) return false;
+  return QLineEdit::inputMethodQuery(query);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // Qt 6.4's QLineEdit inserts a commit even when it is read-only.
+  if (isReadOnly()) {
+    event->ignore();
+    return;
+  }
+  const bool commits = !event->commitString().isEmpty() || event->replacementLength() > 0;
+  const bool composes = !event->preeditString().isEmpty();
+  // QLineEdit deletes the selection as soon as a composition starts over it. That deletion
+  // would be a change of its own: a recalculation of the emptied field, perhaps an error box,
+  // while the user is still composing. It stays quiet until the commit, which raises the one
+  // change; a cancelled composition puts text and selection back.
+  if (!composing_over_ && composes && !commits && hasSelectedText())
+    composing_over_ = HeldSelection{text(), selectionStart(), selectionLength()};
+  if (!composing_over_ || commits) {
+    composing_over_.reset();
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  const QSignalBlocker quiet(this);
+  QLineEdit::inputMethodEvent(event);
+  if (composes) return;
+  setText(composing_over_->text);
+  setSelection(composing_over_->start, composing_over_->length);
+  composing_over_.reset();
 }
 
 void TEdit::mousePressEvent(QMouseEvent* event) {

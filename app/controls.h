@@ -3,21 +3,27 @@
 #include <QBasicTimer>
 #include <QLineEdit>
 #include <QWidget>
+#include <optional>
 
 // An edit field that selects its whole text whenever focus enters it from elsewhere in the
 // window (Tab, Shift+Tab, the window's first activation, a right click), but not on a left
 // click, which places the caret, and not when the window is merely activated again. A
 // read-only field still shows a caret while it has focus, so the user can see where keyboard
-// selection starts.
+// selection starts. An input method's composition changes the text only when it commits, and
+// input methods never write into a read-only field.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
  public:
   explicit TEdit(QWidget* parent = nullptr);
 
+  using QLineEdit::inputMethodQuery;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -30,6 +36,13 @@ class TEdit : public QLineEdit {
   bool focused_by_press_ = false;
   QBasicTimer caret_timer_;
   bool caret_shown_ = false;
+  // The text and selection as they were when a composition began over a selection.
+  struct HeldSelection {
+    QString text;
+    int start = 0;
+    int length = 0;
+  };
+  std::optional<HeldSelection> composing_over_;
 };
 
 // A rectangular frame of one-pixel lines; the inside is not painted. Raised: left and top in

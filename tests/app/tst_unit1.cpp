@@ -2,6 +2,7 @@
 // with the real recalculation unless a row says otherwise.
 #include <QAccessible>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,6 +92,9 @@ class TestUnit1 : public QObject {
   void bevelDrawsARaisedOutline();
   void fieldsTellScreenReadersWhatTheyHold_data();
   void fieldsTellScreenReadersWhatTheyHold();
+  void inputMethodCommitIsOneChange_data();
+  void inputMethodCommitIsOneChange();
+  void inputMethodsLeaveResultFieldsAlone();
 };
 
 void TestUnit1::buildingAndShowingRunsNothing() {
@@ -589,6 +593,135 @@ void TestUnit1::fieldsTellScreenReadersWhatTheyHold() {
   const auto labels = labelled_by.front().first->relations(QAccessible::Labelled);
   QCOMPARE(labels.size(), 1);
   QCOMPARE(labels.front().first->object(), w.edit(field));
+}
+
+namespace {
+
+// One event as an input-method module sends it to the focused object: a pre-edit string,
+// underlined with the cursor at its end, and optionally a commit that may replace a range
+// around the caret.
+struct ImeStep {
+  QString preedit;
+  QString commit;
+  int replace_from;
+  int replace_length;
+};
+
+ImeStep Preedit(const QString& text) { return {text, {}, 0, 0}; }
+ImeStep Commit(const QString& text, int replace_from = 0, int replace_length = 0) {
+  return {{}, text, replace_from, replace_length};
+}
+
+void SendImeStep(QObject* target, const ImeStep& step) {
+  QList<QInputMethodEvent::Attribute> attributes;
+  if (!step.preedit.isEmpty()) {
+    QTextCharFormat underlined;
+    underlined.setFontUnderline(true);
+    const int length = static_cast<int>(step.preedit.size());
+    attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, length, underlined)
+               << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, length, 1);
+  }
+  QInputMethodEvent event(step.preedit, attributes);
+  event.setCommitString(step.commit, step.replace_from, step.replace_length);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+// Whether the object takes input-method text: the one question QInputMethod asks the focus
+// object before a module may compose into it.
+bool AcceptsInputMethod(QObject* target) {
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QCoreApplication::sendEvent(target, &query);
+  return query.value(Qt::ImEnabled).toBool();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<ImeStep>)
+
+void TestUnit1::inputMethodCommitIsOneChange_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<bool>("selected");
+  // Every step but the last is a pre-edit; the last one ends the composition.
+  QTest::addColumn<QList<ImeStep>>("steps");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("changes");
+  QTest::addColumn<QString>("cost");
+  const QString price = QStringLiteral("１４８．５");
+  QList<ImeStep> typing_price;
+  for (qsizetype n = 1; n <= price.size(); ++n) typing_price.append(Preedit(price.left(n)));
+
+  QTest::newRow("composing 148.5 in full width at the caret")
+      << "" << false << (typing_price + QList<ImeStep>{Commit(price)}) << price << 1 << "4226.31";
+  QTest::newRow("composition at the caret cancelled")
+      << "148" << false << QList<ImeStep>{Preedit("．"), Preedit("．５"), Preedit("")} << "148" << 0
+      << "0";
+  QTest::newRow("commit without pre-edit replaces the selection")
+      << "148.5" << true << QList<ImeStep>{Commit("２００")} << "２００" << 1 << "5692.00";
+  QTest::newRow("composing over the selection")
+      << "148.5" << true << QList<ImeStep>{Preedit("２"), Preedit("２０"), Commit("２０")} << "２０"
+      << 1 << "569.20";
+  QTest::newRow("composition over the selection cancelled")
+      << "148.5" << true << QList<ImeStep>{Preedit("２"), Preedit("")} << "148.5" << 0 << "0";
+  QTest::newRow("commit that replaces the character before the caret")
+      << "１４８．４" << false << QList<ImeStep>{Commit("５", -1, 1)} << price << 1 << "4226.31";
+}
+
+void TestUnit1::inputMethodCommitIsOneChange() {
+  QFETCH(QString, start);
+  QFETCH(bool, selected);
+  QFETCH(QList<ImeStep>, steps);
+  QFETCH(QString, text);
+  QFETCH(int, changes);
+  QFETCH(QString, cost);
+  Window w;
+  w.ShowActive();
+  QLineEdit* price = w.edit(1);
+  {
+    const QSignalBlocker quiet_price(price);
+    const QSignalBlocker quiet_distance(w.edit(2));
+    const QSignalBlocker quiet_economy(w.edit(4));
+    price->setText(start);
+    w.edit(2)->setText(QStringLiteral("350"));
+    w.edit(4)->setText(QStringLiteral("12.3"));
+  }
+  if (selected) price->selectAll();
+  QCOMPARE(QGuiApplication::focusObject(), price);
+  QVERIFY(AcceptsInputMethod(price));
+  QSignalSpy changed(price, &QLineEdit::textChanged);
+  // An emptied unit price beside a filled-in row is an error: a change too early shows a box.
+  BoxCloser closer;
+
+  for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+    SendImeStep(price, steps[i]);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(w.runs, 0);
+  }
+
+  SendImeStep(price, steps.back());
+  QCOMPARE(price->text(), text);
+  QCOMPARE(changed.size(), changes);
+  QCOMPARE(w.runs, changes);
+  QCOMPARE(w.edit(8)->text(), cost);
+  QVERIFY(closer.seen().isEmpty());
+  // Nothing committed: the field is as it was, selection included.
+  if (changes == 0) QCOMPARE(price->selectedText(), selected ? start : QString());
+}
+
+void TestUnit1::inputMethodsLeaveResultFieldsAlone() {
+  Window w;
+  w.ShowActive();
+  for (int n = 1; n <= 10; ++n) {
+    w.edit(n)->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QGuiApplication::focusObject(), w.edit(n));
+    QCOMPARE(AcceptsInputMethod(w.edit(n)), n <= 5);
+  }
+  // Even a module that commits without asking changes no result field.
+  QLineEdit* cost = w.edit(8);
+  cost->setFocus(Qt::MouseFocusReason);
+  SendImeStep(cost, Preedit("９"));
+  SendImeStep(cost, Commit("９"));
+  QCOMPARE(cost->text(), QStringLiteral("0"));
+  QCOMPARE(w.runs, 0);
 }
 
 int main(int argc, char* argv[]) {
