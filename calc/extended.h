@@ -34,22 +34,12 @@ class Extended {
   friend Extended operator/(Extended a, Extended b) { return Extended(a.v_ / b.v_); }
   Extended operator-() const { return Extended(-v_); }
 
-  friend bool operator==(Extended a, Extended b) { return a.v_ == b.v_; }
-  friend bool operator<(Extended a, Extended b) { return a.v_ < b.v_; }
-  friend bool operator>=(Extended a, Extended b) { return a.v_ >= b.v_; }
 
   bool IsZero() const { return v_ == 0; }
   bool IsInf() const { return std::isinf(v_); }
   bool IsNaN() const { return std::isnan(v_); }
   bool IsFinite() const { return std::isfinite(v_); }
   bool SignBit() const { return std::signbit(v_); }
-  Extended Abs() const { return Extended(std::fabs(v_)); }
-  // The power-of-two exponent e with 2^e <= |x| < 2^(e+1); x must be finite and non-zero.
-  // Read from the fields for normal values (the library call costs more than a conversion).
-  int BinaryExponent() const {
-    const int biased = BiasedExponent();
-    return biased != 0 ? biased - 16383 : std::ilogb(v_);
-  }
   // Nearest integer, ties to even (the rounding mode in force is always to nearest). rint
   // rather than nearbyint: the same value, but compiled to one instruction instead of a call
   // that saves and restores the whole floating-point environment; the inexact flag it may
