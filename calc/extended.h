@@ -34,7 +34,6 @@ class Extended {
   friend Extended operator/(Extended a, Extended b) { return Extended(a.v_ / b.v_); }
   Extended operator-() const { return Extended(-v_); }
 
-
   bool IsZero() const { return v_ == 0; }
   bool IsInf() const { return std::isinf(v_); }
   bool IsNaN() const { return std::isnan(v_); }
