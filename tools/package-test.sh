@@ -10,9 +10,9 @@ if [ "${1:-}" = --inside-xvfb ]; then
   desktop_entry=$2
   wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
   [ -n "$wm_class" ] || fail "$desktop_entry names no StartupWMClass"
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
-  trap 'kill $wm 2>/dev/null || true' EXIT
+  source "$(dirname "$(realpath "$0")")/window-manager.sh"
+  start_window_manager
+  trap 'kill $wm_pid 2>/dev/null || true' EXIT
   mirnavo &
   app=$!
   window=$(timeout 40 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
@@ -20,7 +20,6 @@ if [ "${1:-}" = --inside-xvfb ]; then
   class=$(xprop -id "$window" WM_CLASS)
   echo "window $window: $class"
   grep -q "\"$wm_class\"" <<<"$class" || fail "WM_CLASS is not the entry's StartupWMClass $wm_class"
-  for _ in $(seq 100); do xdotool getactivewindow >/dev/null 2>&1 && break; sleep 0.1; done
   xdotool windowactivate --sync "$window" key alt+F4
   timeout 20 tail --pid="$app" -f /dev/null || fail "the program did not end when closed"
   status=0

@@ -21,19 +21,17 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-# Qt takes the screen's resolution from this resource, as on a desktop. Set once a client
-# holds the display: the server forgets root properties when its last client leaves.
-sleep 0.5
+source tools/window-manager.sh
+start_window_manager
+pids+=("$wm_pid")
+# Qt takes the screen's resolution from this resource, as on a desktop. Set while the window
+# manager holds the display: the server forgets root properties when its last client leaves.
 echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
 ./build/app/mirnavo &
 app=$!
 pids+=("$app")
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1)
-# The window manager is up once it reports an active window.
-for _ in $(seq 100); do xdotool getactivewindow >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool windowactivate --sync "$window"
 for value in 148.5 350 12.3 350 18.7; do
   xdotool type --delay 30 "$value"

@@ -17,21 +17,30 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# On a failure, also says what the program printed and which windows were on the screen.
+fail() {
+  echo "FAIL: $*" >&2
+  echo "program output:" >&2
+  cat "$work/program.log" >&2 || true
+  echo "visible windows:" >&2
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "  $id '$(xdotool getwindowname "$id" 2>/dev/null)'" >&2
+  done
+  exit 1
+}
 
 # Under this name the application title, and so the error box's caption, is "Fuel".
 cp "$program" "$work/FUEL.EXE"
 
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-"$work/FUEL.EXE" &
+source "$(dirname "$(realpath "$0")")/../../tools/window-manager.sh"
+start_window_manager
+pids+=("$wm_pid")
+"$work/FUEL.EXE" >"$work/program.log" 2>&1 &
 app=$!
 pids+=("$app")
 
 window=$(timeout 40 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
   fail "the window did not appear"
-# The window manager is up once it reports an active window.
-for _ in $(seq 100); do xdotool getactivewindow >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool windowactivate --sync "$window"
 
 # Copies the text of the output field whose centre is at x, y in the window, via its own
