@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-ipafont-gothic
-  librsvg2-bin desktop-file-utils appstream
+  librsvg2-bin desktop-file-utils appstream file dpkg-dev
   locales valgrind
   xvfb xauth xdotool x11-utils libx11-dev
   clang-14 libclang-rt-14-dev
