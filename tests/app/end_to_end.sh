@@ -5,8 +5,11 @@
 # Usage: end_to_end.sh path/to/mirnavo
 set -euo pipefail
 
+# A D-Bus session of its own, as on a desktop: without one, Qt's D-Bus client tries to launch
+# a session bus, and what it does then depends on the machine (dbus-launch present or not; when
+# it is not, libdbus leaks a read buffer, which the sanitizer build reports).
 if [ "${1:-}" != --inside-xvfb ]; then
-  exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$(realpath "$1")"
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$(realpath "$1")"
 fi
 program=$2
 
