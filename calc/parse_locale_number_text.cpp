@@ -9,15 +9,21 @@ namespace {
 
 // Width of the UTF-8 sequence at text[i] that an input method types for an ASCII character,
 // and that character: the full-width digits U+FF10..U+FF19, "＋" U+FF0B, "，" U+FF0C,
-// "－" U+FF0D, "．" U+FF0E (three bytes EF BC xx) and the ideographic space U+3000
-// (E3 80 80). 0 for anything else.
-std::size_t FullWidthAt(std::string_view text, std::size_t i, char& ascii) {
+// "－" U+FF0D, "．" U+FF0E (three bytes EF BC xx), the ideographic space U+3000 (E3 80 80)
+// and the minus sign U+2212 (E2 88 92), which Mozc commits for a typed "-". Other dashes,
+// such as the long-vowel mark "ー" and the hyphens U+2010 and U+2011, are no sign. 0 for
+// anything else.
+std::size_t InputMethodFormAt(std::string_view text, std::size_t i, char& ascii) {
   if (text.size() - i < 3) return 0;
   const auto b0 = static_cast<unsigned char>(text[i]);
   const auto b1 = static_cast<unsigned char>(text[i + 1]);
   const auto b2 = static_cast<unsigned char>(text[i + 2]);
   if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) {
     ascii = ' ';
+    return 3;
+  }
+  if (b0 == 0xE2 && b1 == 0x88 && b2 == 0x92) {
+    ascii = '-';
     return 3;
   }
   if (b0 != 0xEF || b1 != 0xBC) return 0;
@@ -43,7 +49,7 @@ std::size_t FullWidthAt(std::string_view text, std::size_t i, char& ascii) {
   }
 }
 
-// Reads the text with full-width forms folded to ASCII.
+// Reads the text with the input methods' forms folded to ASCII.
 class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
@@ -52,13 +58,13 @@ class Reader {
   // The next character folded to ASCII (or its first byte), without consuming it.
   char Peek(std::size_t* width = nullptr) const {
     if (AtEnd()) return '\0';
-    // ASCII, the usual case, starts no full-width form.
+    // ASCII, the usual case, starts no input-method form.
     if (static_cast<unsigned char>(text_[pos_]) < 0x80) {
       if (width) *width = 1;
       return text_[pos_];
     }
     char ascii;
-    std::size_t w = FullWidthAt(text_, pos_, ascii);
+    std::size_t w = InputMethodFormAt(text_, pos_, ascii);
     if (w == 0) {
       ascii = text_[pos_];
       w = 1;
@@ -156,7 +162,7 @@ bool IsPlainDecimal(std::string_view text) {
 
 }  // namespace
 
-// Accepted, after folding the full-width forms above to ASCII:
+// Accepted, after folding the input-method forms above to ASCII:
 //   blanks* [sign] mantissa [exponent] blanks*
 //   blanks   = " " | tab (the ideographic space folds to " ")
 //   sign     = "+" | "-"

@@ -36,6 +36,9 @@ TEST(ParseLocaleNumberText, ReadsWhatPeopleTypeInADotLocale) {
       {"full-width minus and plus", "\uFF0D\uFF12", -2},
       {"full-width plus", "\uFF0B\uFF12", 2},
       {"full-width comma groups", "1\uFF0C000", 1000},
+      {"minus sign", "\u2212\uFF15", -5},
+      {"minus sign in the exponent", "15e\u22121", 1.5},
+      {"minus signs in both places", "\u22121.5E\u22122", -0.015},
       {"correct rounding of a long mantissa", "0.1000000000000000055511151231257827",
        0.1000000000000000055511151231257827},
       {"underflow to a subnormal", "4.9e-324", 4.9e-324},
@@ -80,11 +83,35 @@ TEST(ParseLocaleNumberText, PlainDigitsBeyondTheRangeOverflowOrBecomeZero) {
 TEST(ParseLocaleNumberText, RejectsWithTheRightCode) {
   const UserNumberLocale locale{".", ","};
   const std::string mismatches[] = {
-      "",         " ",     "-",      "+",        ".",
-      "abc",      "1.2.3", "1E",     "1e+",      "E5",
-      "1 2",      "12,34", "1,2345", "1,",       "- 5",
-      "nan",      "inf",   "0x10",   "1\u00252", std::string("1\0", 2),
+      "",
+      " ",
+      "-",
+      "+",
+      ".",
+      "abc",
+      "1.2.3",
+      "1E",
+      "1e+",
+      "E5",
+      "1 2",
+      "12,34",
+      "1,2345",
+      "1,",
+      "- 5",
+      "nan",
+      "inf",
+      "0x10",
+      "1\u00252",
+      std::string("1\0", 2),
       "\xFF\xFE",
+      // Dashes that look like a minus but are none: the long-vowel mark and two hyphens.
+      "\u30FC5",
+      "\u20105",
+      "\u20115",
+      "1e\u30FC1",
+      "1e\u20101",
+      // A minus sign cut short.
+      "\xE2\x88",
   };
   for (const std::string& text : mismatches)
     EXPECT_EQ(ParseLocaleNumberText(text, locale).code, DISP_E_TYPEMISMATCH_CODE)
