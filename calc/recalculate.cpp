@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "checked_arithmetic.h"
+#include "exact_cost_difference.h"
 #include "extended.h"
 #include "float_environment.h"
 #include "format_number_text.h"
@@ -42,21 +43,26 @@ std::size_t PrefixBytes(const std::string& text, std::size_t characters) {
 }
 
 // Keeps the field's text up to two characters behind its first decimal separator. Nothing is
-// rounded here; a text without a separator is left as it is.
+// rounded here; a text without a separator is left as it is. An exponent part is kept whole
+// ("1.23456789012346E20" becomes "1.23E20"): only the digits before its "E" are cut.
 void CutToTwoDecimals(FieldTexts& fields, Field field) {
   const char separator = CurrentNumberFormat().decimal_separator;
   const std::string text = fields.ReadText(field);
   const std::size_t at = text.find(separator);
   if (at == std::string::npos) return;
-  const std::size_t keep = CountCharacters(text, at) + 1 + 2;
-  fields.WriteText(field, text.substr(0, PrefixBytes(text, keep)));
+  const std::size_t exponent = text.find('E', at + 1);
+  const std::string mantissa = text.substr(0, exponent);
+  const std::size_t keep = CountCharacters(mantissa, at) + 1 + 2;
+  std::string cut = mantissa.substr(0, PrefixBytes(mantissa, keep));
+  if (exponent != std::string::npos) cut += text.substr(exponent);
+  fields.WriteText(field, cut);
 }
 
-// Deletes the first character of the field's text if a "-" occurs anywhere in it.
+// Deletes a leading "-"; a "-" elsewhere (a negative exponent) belongs to the number.
 void DropSign(FieldTexts& fields, Field field) {
   const std::string text = fields.ReadText(field);
-  if (text.find('-') == std::string::npos) return;
-  fields.WriteText(field, text.substr(PrefixBytes(text, 1)));
+  if (text.empty() || text[0] != '-') return;
+  fields.WriteText(field, text.substr(1));
 }
 
 bool FilledIn(const FieldTexts& fields, Field field) { return fields.ReadText(field) != "0"; }
@@ -82,15 +88,26 @@ void RecalculateRow(FieldTexts& fields, const Row& row) {
   CutToTwoDecimals(fields, row.fuel_cost);
 }
 
+// Two costs as the cut leaves them have an exact decimal difference, which the doubles' own
+// subtraction can miss by a cent once cut; any other text goes through the field arithmetic.
+void WriteDifference(FieldTexts& fields) {
+  const std::string cost2 = fields.ReadText(Field::Edit9);
+  const std::string cost1 = fields.ReadText(Field::Edit8);
+  if (const auto exact =
+          ExactCostDifference(cost1, cost2, CurrentNumberFormat().decimal_separator)) {
+    fields.WriteText(Field::Edit10, FormatNumberText(*exact));
+    return;
+  }
+  fields.WriteText(Field::Edit10, ToText(Variant(cost1) - Variant(cost2)));
+}
+
 }  // namespace
 
 void Recalculate(FieldTexts& fields) {
   FloatStatusGuard clean_status;
   RecalculateRow(fields, kRow1);
   RecalculateRow(fields, kRow2);
-  const std::string cost2 = fields.ReadText(Field::Edit9);
-  const Variant difference = Variant(fields.ReadText(Field::Edit8)) - Variant(cost2);
-  fields.WriteText(Field::Edit10, ToText(difference));
+  WriteDifference(fields);
   DropSign(fields, Field::Edit10);
   CutToTwoDecimals(fields, Field::Edit10);
 }

@@ -81,9 +81,28 @@ TEST_F(RecalculateTest, Examples) {
       {"lone point reads as zero distance",
        {{F::Edit1, "150"}, {F::Edit4, "15"}, {F::Edit2, "."}},
        {"0.00", "0", "0.00", "0", "0"}},
-      {"an exponent form with a point is cut after two digits",
+      {"costs whose doubles differ just below the cent",
+       {{F::Edit1, "165"},
+        {F::Edit2, "500"},
+        {F::Edit4, "14.2"},
+        {F::Edit3, "500"},
+        {F::Edit5, "16.6"}},
+       {"35.21", "30.12", "5809.65", "4969.80", "839.85"}},
+      {"an exponent form keeps its exponent when cut",
        {{F::Edit1, "1"}, {F::Edit2, "1e20"}, {F::Edit4, "0.81"}},
-       {"1.23", "0", "1.23", "0", "1.23"}},
+       {"1.23E20", "0", "1.23E20", "0", "1.23E20"}},
+      {"fuel used in exponent form",
+       {{F::Edit1, "150"}, {F::Edit2, "1e16"}, {F::Edit4, "1"}},
+       {"1.00E16", "0", "1.5E18", "0", "1.5E18"}},
+      {"cost in exponent form",
+       {{F::Edit1, "1.0001e33"}, {F::Edit2, "340"}, {F::Edit4, "10"}},
+       {"34.00", "0", "3.40E34", "0", "3.4E34"}},
+      {"a negative cost with a negative exponent",
+       {{F::Edit1, "-0.05"}, {F::Edit2, "1"}, {F::Edit4, "10"}},
+       {"0.10", "0", "-8.67E-19", "0", "8.67E-19"}},
+      {"a positive difference with a negative exponent keeps its first digit",
+       {{F::Edit1, "-0.05"}, {F::Edit3, "1"}, {F::Edit5, "10"}},
+       {"0", "0.10", "0", "-8.67E-19", "8.67E-19"}},
   };
   for (const ExampleCase& c : cases) {
     fields_ = FieldTable();
@@ -95,26 +114,51 @@ TEST_F(RecalculateTest, Examples) {
   }
 }
 
-TEST_F(RecalculateTest, DifferenceOfCostsJustBelowTheCentIsCut) {
-  struct Case {
-    const char* cost1;
-    const char* cost2;
-    const char* difference;
-  } cases[] = {
-      {"1000.50", "999.49", "1.00"}, {"999.49", "1000.50", "1.00"}, {"1000.5", "993.33", "7.16"}};
-  for (const Case& c : cases) {
-    fields_[F::Edit8] = c.cost1;
-    fields_[F::Edit9] = c.cost2;
-    Recalculate(fields_);
-    EXPECT_EQ(fields_[F::Edit10], c.difference) << c.cost1 << " - " << c.cost2;
+struct DifferenceCase {
+  const char* cost1;
+  const char* cost2;
+  const char* difference;  // either way round: the sign is dropped
+};
+
+void ExpectDifferencesBothWays(const std::vector<DifferenceCase>& cases) {
+  for (const DifferenceCase& c : cases) {
+    for (const auto& [minuend, subtrahend] : {std::pair{c.cost1, c.cost2}, {c.cost2, c.cost1}}) {
+      FieldTable fields;
+      fields[F::Edit8] = minuend;
+      fields[F::Edit9] = subtrahend;
+      Recalculate(fields);
+      EXPECT_EQ(fields[F::Edit10], c.difference) << minuend << " - " << subtrahend;
+    }
   }
 }
 
-TEST_F(RecalculateTest, SignRuleDropsTheFirstCharacterWheneverAMinusOccurs) {
-  // A positive difference in exponent form with a negative exponent also loses a character.
-  fields_[F::Edit8] = "1.5E-8";
-  Recalculate(fields_);
-  EXPECT_EQ(fields_[F::Edit10], ".5E");
+TEST_F(RecalculateTest, DifferenceOfTwoPlainCostsIsExact) {
+  ExpectDifferencesBothWays({
+      // The doubles' own difference falls just below these, and the cut would lose a cent.
+      {"1000.50", "999.49", "1.01"},
+      {"1000.5", "993.33", "7.17"},
+      {"5809.65", "4969.80", "839.85"},
+      // Results that were right stay as they were.
+      {"1000.50", "0", "1000.5"},
+      {"1000.50", "750.00", "250.5"},
+      {"4226.31", "2779.92", "1446.39"},
+      {"12.5", "0", "12.5"},
+      {"0", "0", "0"},
+  });
+}
+
+TEST_F(RecalculateTest, OtherCostTextsTakeTheFieldArithmetic) {
+  ExpectDifferencesBothWays({
+      // Only a leading minus is dropped, and the exponent survives the cut.
+      {"1.5E-8", "0", "1.5E-8"},
+      {"-8.67E-19", "0", "8.67E-19"},
+      {"1.23456789012346E20", "0", "1.23E20"},
+      {"1.5E18", "1000.50", "1.5E18"},
+      // Three decimals are no cost as the cut leaves it: the doubles' difference is cut.
+      {"1000.505", "999.495", "1.00"},
+  });
+  fields_[F::Edit8] = "x";
+  EXPECT_THROW(Recalculate(fields_), EVariantTypeCastError);
 }
 
 TEST_F(RecalculateTest, UnitPriceZeroKeepsThePreviousResults) {
@@ -252,6 +296,11 @@ TEST(RecalculateCommaLocale, CutsAtTheDecimalSeparatorInForce) {
   }
   EXPECT_EQ(std::vector<std::string>(fields.Texts().begin() + 5, fields.Texts().end()),
             (std::vector<std::string>{"28,46", "18,72", "4226,31", "2779,92", "1446,39"}));
+}
+
+TEST(RecalculateCommaLocale, DifferenceOfPlainCostsIsExactWithTheSeparatorInForce) {
+  ScopedNumberFormat comma(',');
+  ExpectDifferencesBothWays({{"1000,50", "999,49", "1,01"}, {"5809,65", "4969,80", "839,85"}});
 }
 
 }  // namespace
