@@ -27,8 +27,3 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-
-# The locale tests read the separators of a Japanese and a German locale.
-for loc in ja_JP de_DE; do
-  locale -a 2>/dev/null | grep -qi "^$loc\.utf-\?8$" || "${sudo_cmd[@]}" localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
-done
