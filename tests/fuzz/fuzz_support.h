@@ -140,36 +140,34 @@ inline bool MatchGeneralFormat(std::string_view text, char separator) {
   return significant <= 15;
 }
 
-// Keeps the text up to two characters behind its first ".", as the recalculation's cut does.
+// Keeps the text up to two characters behind its first ".", as the recalculation's cut does;
+// an exponent part ("E" and what follows) stays whole.
 inline std::string CutToTwoDecimals(const std::string& text) {
   const std::size_t at = text.find('.');
   if (at == std::string::npos) return text;
-  return text.substr(0, at + 3);
+  const std::size_t e_at = text.find('E', at + 1);
+  const std::string exponent = e_at == std::string::npos ? "" : text.substr(e_at);
+  return text.substr(0, e_at).substr(0, at + 3) + exponent;
 }
 
 // Whether the text is what the cut makes of some general-format text (with "."). The cut keeps
-// a text shorter than its cut whole; a longer one is a prefix of some general-format text, which
-// one of a few endings completes.
+// a text shorter than its cut whole; a longer one lost digits behind its second decimal, and
+// a "1" put back there (before any exponent) makes a general-format text again.
 inline bool IsCutGeneralFormat(const std::string& text) {
   if (MatchGeneralFormat(text, '.')) return CutToTwoDecimals(text) == text;
   const std::size_t at = text.find('.');
-  if (at == std::string::npos || text.size() != at + 3) return false;
-  for (const char* ending : {"1", "1E20", "1E-5", "E20", "E-5", "20", "-5"}) {
-    const std::string whole = text + ending;
-    if (MatchGeneralFormat(whole, '.') && CutToTwoDecimals(whole) == text) return true;
-  }
-  return false;
+  if (at == std::string::npos) return false;
+  const std::size_t e_at = text.find('E', at + 1);
+  const std::size_t mantissa_end = e_at == std::string::npos ? text.size() : e_at;
+  if (mantissa_end != at + 3) return false;
+  const std::string whole = text.substr(0, mantissa_end) + "1" + text.substr(mantissa_end);
+  return MatchGeneralFormat(whole, '.') && CutToTwoDecimals(whole) == text;
 }
 
-// Whether the text is what dropping the sign and then cutting make of some general-format
-// text: either the cut of one with no "-", or the cut of one that lost its first character.
+// Whether the text is what dropping a leading "-" and then cutting make of some general-format
+// text: the cut of one that does not start with "-".
 inline bool IsDifferenceText(const std::string& text) {
-  if (text.find('-') == std::string::npos && IsCutGeneralFormat(text)) return true;
-  for (const char first : std::string_view("-0123456789")) {
-    const std::string whole = first + text;
-    if (whole.find('-') != std::string::npos && IsCutGeneralFormat(whole)) return true;
-  }
-  return false;
+  return !text.empty() && text[0] != '-' && IsCutGeneralFormat(text);
 }
 
 }  // namespace mirnavo::fuzz
