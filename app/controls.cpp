@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -72,6 +73,21 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
   setText(composing_over_->text);
   setSelection(composing_over_->start, composing_over_->length);
   composing_over_.reset();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  // A single-line edit has no lines to move between: Up and Down (with Shift, Ctrl, ...) act as
+  // Left and Right.
+  const int key = event->key();
+  if (key != Qt::Key_Up && key != Qt::Key_Down) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  QKeyEvent sideways(event->type(), key == Qt::Key_Up ? Qt::Key_Left : Qt::Key_Right,
+                     event->modifiers(), event->text(), event->isAutoRepeat(),
+                     static_cast<quint16>(event->count()));
+  QLineEdit::keyPressEvent(&sideways);
+  event->setAccepted(sideways.isAccepted());
 }
 
 void TEdit::mousePressEvent(QMouseEvent* event) {

@@ -9,8 +9,8 @@
 // window (Tab, Shift+Tab, the window's first activation, a right click), but not on a left
 // click, which places the caret, and not when the window is merely activated again. A
 // read-only field still shows a caret while it has focus, so the user can see where keyboard
-// selection starts. An input method's composition changes the text only when it commits, and
-// input methods never write into a read-only field.
+// selection starts. Up and Down move the caret as Left and Right do. An input method's composition
+// changes the text only when it commits, and input methods never write into a read-only field.
 class TEdit : public QLineEdit {
   Q_OBJECT
 
@@ -24,6 +24,7 @@ class TEdit : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;

@@ -74,6 +74,11 @@ void TForm1::ApplyColours() {
     field.setColor(QPalette::Base,
                    system.color(RoleProperty(*edit, "colorRole").value_or(QPalette::Base)));
     field.setColor(QPalette::Text, text);
+    // A field shows its selection only while it has focus. QLineEdit drops the selection when
+    // another field takes the focus, but keeps and draws it when the window loses it; in the
+    // inactive colours the selection looks like the rest of the text until the window is back.
+    field.setColor(QPalette::Inactive, QPalette::Highlight, field.color(QPalette::Base));
+    field.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
     edit->setPalette(field);
   }
 }
@@ -149,7 +154,11 @@ void TForm1::WriteText(mirnavo::Field field, const std::string& text) {
   QLineEdit* edit = FieldEdit(field);
   const QString value = QString::fromStdString(text);
   // Setting the same text again would still move the caret and drop the selection.
-  if (edit->text() != value) edit->setText(value);
+  if (edit->text() == value) return;
+  edit->setText(value);
+  // QLineEdit leaves the caret at the end and scrolls there, so a result wider than its field
+  // would show only its tail. With the caret at the start it shows from its first character.
+  edit->setCursorPosition(0);
 }
 
 void TForm1::Edit1Change() { RunRecalculation(); }
