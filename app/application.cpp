@@ -11,6 +11,7 @@
 #include "exceptions.h"
 #include "icon_resource.h"
 #include "number_format.h"
+#include "qt_translations.h"
 #include "show_command.h"
 #include "unit1.h"
 
@@ -33,6 +34,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeGuiStart
   // Set here rather than in the system's font configuration, so it holds on every machine.
   QFont::insertSubstitution(QString::fromUtf8(mirnavo::kDesignFace),
                             QString::fromUtf8(mirnavo::kSubstituteFace));
+  // Context menus and the error box in the window's face, not the desktop's default one.
+  QFont face = font();
+  face.setFamily(QString::fromUtf8(mirnavo::kDesignFace));
+  setFont(face);
+  mirnavo::InstallQtTranslations(*this);
   QFile icon(QStringLiteral(":/MAINICON"));
   if (icon.open(QIODevice::ReadOnly))
     setWindowIcon(QIcon(QPixmap::fromImage(mirnavo::DecodePaletteIcon(icon.readAll()))));

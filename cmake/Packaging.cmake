@@ -18,7 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # the design face.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
-# Japanese input in the fields goes through an input-method framework's Qt 6 module.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6 | ibus")
+# Japanese input in the fields goes through an input-method framework's Qt 6 module. Qt's own
+# texts (the fields' context menu, the error box's button) come from Qt's translations; without
+# them they read in English and the program works all the same.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6 | ibus, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-mozc | ibus-mozc")
 include(CPack)
