@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "environment_variables.h"
 #include "test_support.h"
 
 namespace mirnavo {
@@ -17,16 +18,20 @@ namespace {
 class LocaleEnvironment : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes the number format from the user's regional settings, not from "
+                    "LC_ALL, and has no POSIX locales to choose from";
+#endif
     if (const char* all = std::getenv("LC_ALL")) saved_ = all;
     std::setlocale(LC_NUMERIC, "C");
   }
   void TearDown() override {
     if (saved_)
-      setenv("LC_ALL", saved_->c_str(), 1);
+      testing::SetEnvironmentValue("LC_ALL", saved_->c_str());
     else
-      unsetenv("LC_ALL");
+      testing::RemoveEnvironmentValue("LC_ALL");
   }
-  static void Use(const char* locale) { setenv("LC_ALL", locale, 1); }
+  static void Use(const char* locale) { testing::SetEnvironmentValue("LC_ALL", locale); }
 
   testing::ScopedNumberFormat restore_{'.'};
 

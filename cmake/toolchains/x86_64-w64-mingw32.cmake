@@ -1,5 +1,6 @@
 # Cross-build for 64-bit Windows with Debian's mingw-w64 (posix threads, so std::thread and
-# std::mutex work), run under Wine: ctest starts each test program through wine.
+# std::mutex work), run under Wine: ctest starts each test program through wine, in a Wine prefix
+# inside the build folder.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -17,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The programs carry their C and C++ run-time libraries, so they need no DLL that Windows lacks.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-find_program(MIRNAVO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+find_program(MIRNAVO_WINE wine NO_CMAKE_FIND_ROOT_PATH)
 if(MIRNAVO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRNAVO_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tools/wine-run.sh
+                                    ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()
