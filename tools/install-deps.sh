@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-ipafont-gothic qt6-translations-l10n
-  librsvg2-bin desktop-file-utils appstream file dpkg-dev
+  librsvg2-bin desktop-file-utils appstream file dpkg-dev lintian
   locales valgrind
   xvfb xauth xdotool x11-utils libx11-dev
   clang-14 libclang-rt-14-dev

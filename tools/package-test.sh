@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt, starts the installed program on a virtual X
-# server, checks that its window maps with the class that the installed desktop entry names,
-# closes it, and removes the package again. Needs root (or sudo) and a configured build folder.
+# Builds the Debian package, checks it with lintian, installs it with apt, starts the installed
+# program on a virtual X server, checks that its window maps with the class that the installed
+# desktop entry names, closes it, and removes the package again. Needs root (or sudo) and a configured build folder.
 #   tools/package-test.sh [BUILD_DIR]   (default build)
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -41,6 +41,11 @@ dpkg-query -W -f='${Status}' mirnavo 2>/dev/null | grep -q 'install ok installed
 deb=$(ls "$build"/mirnavo_*.deb)
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Depends Recommends Maintainer
+
+# Debian's own check of the package: any tag it reports, down to the informational ones, fails.
+tags=$(lintian --fail-on error,warning,info "$deb" 2>/dev/null) || fail "lintian: $tags"
+[ -z "$tags" ] || fail "lintian: $tags"
+echo "lintian: no tags"
 
 trap '"${sudo_cmd[@]}" apt-get remove --purge -y -qq mirnavo >/dev/null 2>&1 || true' EXIT
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$deb" >/dev/null

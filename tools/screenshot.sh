@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Takes a screenshot of Mirnavo's window, title bar included, on a virtual X server with a
-# window manager, after typing the example values into the input fields.
-# Usage: bash tools/screenshot.sh [output.png] [dots-per-inch]   (defaults: docs/screenshot.png 96)
+# window manager, after typing values into the input fields in tab order.
+# Usage: bash tools/screenshot.sh [output.png] [dots-per-inch] [values]
+#   defaults: docs/screenshot.png 96 "148.5 350 12.3 350 18.7" (the example values)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != --inside-xvfb ]; then
   out=$(realpath -m "${1:-docs/screenshot.png}")
   dpi=${2:-96}
+  values=${3:-148.5 350 12.3 350 18.7}
   bash tools/install-deps.sh
   cmake -S . -B build -G Ninja -DMIRNAVO_BUILD_APP=ON
   cmake --build build -j "$(nproc)" --target mirnavo
   mkdir -p "$(dirname "$out")"
-  exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$out" "$dpi"
+  exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$out" "$dpi" "$values"
 fi
 
 out=$2
 dpi=$3
+read -r -a values <<<"$4"
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
@@ -33,9 +36,9 @@ pids+=("$app")
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1)
 xdotool windowactivate --sync "$window"
-for value in 148.5 350 12.3 350 18.7; do
-  xdotool type --delay 30 "$value"
-  [ "$value" = 18.7 ] || xdotool key Tab
+for i in "${!values[@]}"; do
+  [ "$i" -eq 0 ] || xdotool key Tab
+  xdotool type --delay 30 "${values[$i]}"
 done
 sleep 0.5
 import -frame -window "$window" "png:$out"
