@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "exact_cost_difference.h"
 #include "format_number_text.h"
 #include "number_format.h"
 #include "parse_decimal_text.h"
 #include "parse_number_text.h"
 #include "recalculate.h"
 #include "test_support.h"
+#include "variant.h"
 
 namespace mirnavo {
 namespace {
@@ -202,6 +204,51 @@ void BM_Recalculate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Recalculate);
+
+// ---- the difference of two displayed costs ----
+
+// Costs as the cut leaves them, below a million with two decimals ("4226.31").
+const std::vector<std::string>& CostTexts() {
+  static const std::vector<std::string> texts = [] {
+    std::mt19937_64 random(kSeed);
+    std::vector<std::string> result;
+    for (std::size_t k = 0; k < kInputCount; ++k) {
+      const std::uint64_t hundredths = random() % 100'000'000;
+      const std::uint64_t cents = hundredths % 100;
+      result.push_back(std::to_string(hundredths / 100) + (cents < 10 ? ".0" : ".") +
+                       std::to_string(cents));
+    }
+    return result;
+  }();
+  return texts;
+}
+
+// The exact difference that Recalculate takes for such costs.
+void BM_ExactCostDifference(benchmark::State& state) {
+  const auto& texts = CostTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto difference =
+        ExactCostDifference(texts[i & (kInputCount - 1)], texts[(i + 1) & (kInputCount - 1)], '.');
+    ++i;
+    benchmark::DoNotOptimize(difference);
+  }
+}
+BENCHMARK(BM_ExactCostDifference);
+
+// The field arithmetic's difference of the same texts, which other cost texts take.
+void BM_VariantCostDifference(benchmark::State& state) {
+  UseDotSeparator();
+  const auto& texts = CostTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Variant difference =
+        Variant(texts[i & (kInputCount - 1)]) - Variant(texts[(i + 1) & (kInputCount - 1)]);
+    ++i;
+    benchmark::DoNotOptimize(difference.Get());
+  }
+}
+BENCHMARK(BM_VariantCostDifference);
 
 // The console report, followed by each conversion's time per call over its counterpart's.
 class RatioReporter : public benchmark::ConsoleReporter {
