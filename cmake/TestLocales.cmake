@@ -3,9 +3,15 @@
 # so no locale-gen run, which rebuilds that archive from /etc/locale.gen, can take them away.
 #
 #   mirnavo_add_test_locales(<target> <locale>...)   e.g. ja_JP de_DE: <locale>.UTF-8 each
-#   LOCPATH=${MIRNAVO_TEST_LOCPATH}                   in the tests' ENVIRONMENT
+#   set_tests_properties(<test> PROPERTIES ${MIRNAVO_TEST_LOCALE_PROPERTIES})
 # A Windows build reads the user's regional settings instead and needs none.
 set(MIRNAVO_TEST_LOCPATH ${PROJECT_BINARY_DIR}/locales)
+set(MIRNAVO_TEST_LOCALE_PROPERTIES ENVIRONMENT "LOCPATH=${MIRNAVO_TEST_LOCPATH}")
+if(MIRNAVO_SANITIZE)
+  # LeakSanitizer would blame the tests for the C library's own leak under LOCPATH.
+  list(APPEND MIRNAVO_TEST_LOCALE_PROPERTIES ENVIRONMENT_MODIFICATION
+       "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_locpath.supp")
+endif()
 if(NOT WIN32)
   find_program(MIRNAVO_LOCALEDEF localedef REQUIRED)
 endif()
