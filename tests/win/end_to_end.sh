@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Starts the Windows program under Wine on a virtual X server with a window manager, types the
+# example into it with real X key events, reads the ten fields back from another Windows process
+# (window_probe.exe), triggers the error box, walks the Tab order, closes the window with Alt+F4
+# and checks that the program ends with exit code 0.
+# Usage: end_to_end.sh MIRNAVO_EXE WINDOW_PROBE_EXE WORK_DIR
+# WORK_DIR keeps the Wine prefix (made once) and the screenshots example.png and error_box.png.
+set -euo pipefail
+
+if [ "${1:-}" != --inside-xvfb ]; then
+  [ $# -eq 3 ] || { echo "usage: $0 MIRNAVO_EXE WINDOW_PROBE_EXE WORK_DIR" >&2; exit 2; }
+  mkdir -p "$3"
+  exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb \
+    "$(realpath "$1")" "$(realpath "$2")" "$(realpath "$3")"
+fi
+program=$2
+probe_exe=$3
+work=$4
+
+# A prefix of the test's own, never the user's ~/.wine. No Mono or Gecko: their installers would
+# open dialogs that nobody answers.
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The program's users run a Japanese Windows: under a Japanese locale Wine uses code page 932 and
+# gives its own dialogs, the error box among them, a face with Japanese glyphs. Made here, since a
+# fresh machine has only the locale's sources. UTF-8, in which Wine reads the expected texts.
+if [ ! -f "$work/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$work/locale"
+  localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
+fi
+export LOCPATH=$work/locale LC_ALL=ja_JP.UTF-8
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+
+pids=()
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+probe() { wine "$probe_exe" "$@"; }
+
+# On a failure, says what the program showed: its fields, focus and windows, and a screenshot.
+fail() {
+  echo "FAIL: $*" >&2
+  echo "fields:" >&2
+  probe fields 2>&1 | sed 's/^/  /' >&2 || true
+  echo "focus: $(probe focus 2>&1)" >&2 || true
+  echo "error box: $(probe error-box 0 2>&1 | tr '\n' '|')" >&2 || true
+  echo "program output:" >&2
+  cat "$work/program.log" >&2 || true
+  echo "X windows:" >&2
+  xwininfo -root -tree >&2 || true
+  import -window root "$work/failure.png" 2>/dev/null && echo "screenshot: $work/failure.png" >&2
+  exit 1
+}
+
+expect_fields() {
+  local seen
+  seen=$(probe expect-fields 10 "$@") || fail "fields read: $(echo $seen); expected: $*"
+}
+
+expect_focus() {
+  local seen
+  seen=$(probe expect-focus 10 "$@") || fail "focus and selection: '$seen', expected '$*'"
+}
+
+# Sends one key to the window with X key events and checks where focus and selection went.
+press_and_expect_focus() {
+  xdotool key "$1"
+  shift
+  expect_focus "$@"
+}
+
+# Under this name the application title, and so the error box's caption, is "Fuel".
+cp "$program" "$work/FUEL.EXE"
+
+# Wine starts its server on first use; started here, it does not inherit the output of a probe.
+wineserver -p >/dev/null 2>&1 </dev/null
+
+source "$(dirname "$(realpath "$0")")/../../tools/window-manager.sh"
+start_window_manager
+pids+=("$wm_pid")
+wine "$work/FUEL.EXE" >"$work/program.log" 2>&1 &
+app=$!
+pids+=("$app")
+
+probe wait-window 60 || fail "the main window did not appear"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
+  fail "no X window named Mirnavo"
+xdotool windowactivate --sync "$window" 2>/dev/null
+
+[ "$(probe caption)" = Mirnavo ] || fail "main window caption '$(probe caption)'"
+[ "$(probe title)" = Fuel ] || fail "title '$(probe title)', expected Fuel"
+expect_fields 0 0 0 0 0 0 0 0 0 0
+expect_focus Edit1 0 1
+
+# Tab order: Edit1, Edit2, Edit4, Edit3, Edit5. Entering a field selects its "0", so typing
+# replaces it.
+xdotool type --delay 30 148.5
+xdotool key Tab
+xdotool type --delay 30 350
+xdotool key Tab
+xdotool type --delay 30 12.3
+xdotool key Tab
+xdotool type --delay 30 350
+xdotool key Tab
+xdotool type --delay 30 18.7
+example=(148.5 350 350 12.3 18.7 28.46 18.72 4226.31 2779.92 1446.39)
+expect_fields "${example[@]}"
+expect_focus Edit5 4 4
+import -window root "$work/example.png"
+
+# A text that is not a number: the error box, captioned with the title, one OK button (ID 1).
+xdotool type x
+box=$(probe error-box 10) || fail "no error box after typing a text that is not a number"
+mapfile -t box_lines <<<"$box"
+[ "${box_lines[0]}" = Fuel ] || fail "error box caption '${box_lines[0]}', expected Fuel"
+message="String型から Double 型へのバリアント型変換はできません."
+[ "${box_lines[1]}" = "$message" ] || fail "error box text '${box_lines[1]}', expected '$message'"
+[ "${box_lines[2]}" = 1 ] || fail "error box buttons '${box_lines[2]}', expected only OK (1)"
+import -window root "$work/error_box.png"
+box_window=$(xdotool search --onlyvisible --name '^Fuel$' | head -n 1) ||
+  fail "no X window for the error box"
+xdotool windowactivate --sync "$box_window" 2>/dev/null
+xdotool key Return
+probe expect-no-error-box 10 || fail "the error box did not close"
+
+# The same field has focus again, with its text and caret as they were, and the other fields
+# keep what they had.
+expect_focus Edit5 5 5
+expect_fields 148.5 350 350 12.3 18.7x 28.46 18.72 4226.31 2779.92 1446.39
+# openbox does not hand the X input focus back when the box closes; activating the window again
+# must not select anything anew.
+xdotool windowactivate --sync "$window" 2>/dev/null
+expect_focus Edit5 5 5
+xdotool key BackSpace
+expect_fields "${example[@]}"
+
+# Each field entered with Tab or Shift+Tab has its whole text selected.
+press_and_expect_focus Tab Edit1 0 5
+press_and_expect_focus Tab Edit2 0 3
+press_and_expect_focus Tab Edit4 0 4
+press_and_expect_focus Tab Edit3 0 3
+press_and_expect_focus Tab Edit5 0 4
+press_and_expect_focus Tab Edit1 0 5
+press_and_expect_focus shift+Tab Edit5 0 4
+press_and_expect_focus shift+Tab Edit3 0 3
+press_and_expect_focus shift+Tab Edit4 0 4
+press_and_expect_focus shift+Tab Edit2 0 3
+press_and_expect_focus shift+Tab Edit1 0 5
+expect_fields "${example[@]}"
+
+xdotool key alt+F4
+timeout 20 tail --pid="$app" -f /dev/null || fail "the program did not end after Alt+F4"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status"
+echo "windows end to end: ok"

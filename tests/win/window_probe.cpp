@@ -1,0 +1,261 @@
+// Reads the running program's window from another process, the way an end-to-end test must see
+// it: the ten fields' texts, which control has the keyboard focus and what it has selected, the
+// error box, and the application title. Prints UTF-8, one item per line.
+//
+// Usage: window_probe COMMAND [ARGUMENTS]
+//   wait-window SECONDS               waits until the main window is visible
+//   fields                            the ten field texts, Edit1 to Edit10
+//   expect-fields SECONDS TEXT x 10   waits until the fields read TEXT...; prints what it read
+//   focus                             "NAME START END": focused control and its selection
+//   expect-focus SECONDS NAME START END   waits until focus and selection are as given
+//   caption                           the main window's caption
+//   title                             the caption of the hidden window that owns the main window
+//   error-box SECONDS                 waits for the error box; prints its caption, its text and
+//                                     the IDs of its visible buttons
+//   expect-no-error-box SECONDS       waits until no error box is shown
+// Exit codes: 0 as expected, 1 wrong usage, 2 no main window, 3 expectation not met in time.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 1;
+constexpr int kExitNoWindow = 2;
+constexpr int kExitNotMet = 3;
+
+constexpr int kFieldCount = 10;
+constexpr int kFirstFieldId = 1001;
+// The standard message box's text control.
+constexpr int kMessageBoxTextId = 0xFFFF;
+// A program busy for longer than this counts as hung.
+constexpr UINT kSendTimeoutMs = 5000;
+
+struct NoMainWindow {};
+
+void WriteUtf8(const std::wstring& text) {
+  std::string bytes;
+  if (!text.empty()) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    bytes.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+  }
+  bytes += '\n';
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
+            &written, nullptr);
+}
+
+void WriteError(const std::wstring& text) { fwprintf(stderr, L"window_probe: %ls\n", text.c_str()); }
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+// WM_GETTEXT is marshalled between processes; the timeout keeps a hung program from hanging the
+// test as well.
+std::wstring WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                           &length)) {
+    return {};
+  }
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied);
+  text.resize(copied);
+  return text;
+}
+
+HWND FindMainWindow() {
+  HWND main = FindWindowW(L"TForm1", nullptr);
+  if (main == nullptr) throw NoMainWindow{};
+  return main;
+}
+
+std::vector<std::wstring> FieldTexts(HWND main) {
+  std::vector<std::wstring> texts;
+  for (int n = 0; n < kFieldCount; ++n) {
+    HWND field = GetDlgItem(main, kFirstFieldId + n);
+    texts.push_back(field != nullptr ? WindowText(field) : L"<missing>");
+  }
+  return texts;
+}
+
+std::wstring FocusDescription(HWND main) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) ||
+      info.hwndFocus == nullptr) {
+    return L"none";
+  }
+  HWND focus = info.hwndFocus;
+  const int id = GetDlgCtrlID(focus);
+  std::wstring name;
+  if (GetParent(focus) == main && id >= kFirstFieldId && id < kFirstFieldId + kFieldCount) {
+    name = L"Edit" + std::to_wstring(id - kFirstFieldId + 1);
+  } else {
+    return ClassName(focus) + L"#" + std::to_wstring(id);
+  }
+  DWORD_PTR selection = 0;
+  SendMessageTimeoutW(focus, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &selection);
+  return name + L" " + std::to_wstring(LOWORD(selection)) + L" " +
+         std::to_wstring(HIWORD(selection));
+}
+
+// The error box: a visible standard dialog owned by the main window or by its owner, the hidden
+// application window.
+HWND FindErrorBox(HWND main) {
+  struct Search {
+    HWND main;
+    HWND application;
+    HWND found;
+  } search{main, GetWindow(main, GW_OWNER), nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        const HWND owner = GetWindow(window, GW_OWNER);
+        if (IsWindowVisible(window) && ClassName(window) == L"#32770" && owner != nullptr &&
+            (owner == s.main || owner == s.application)) {
+          s.found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::wstring VisibleButtonIds(HWND box) {
+  std::wstring ids;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassName(child) == L"Button" && IsWindowVisible(child)) {
+      if (!ids.empty()) ids += L" ";
+      ids += std::to_wstring(GetDlgCtrlID(child));
+    }
+  }
+  return ids;
+}
+
+// Polls until `met` holds or the time is up; checks once more at the deadline.
+template <typename Condition>
+bool WaitFor(double seconds, Condition met) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  while (!met()) {
+    if (std::chrono::steady_clock::now() >= deadline) return met();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::optional<double> ParseSeconds(const wchar_t* text) {
+  wchar_t* end = nullptr;
+  const double seconds = std::wcstod(text, &end);
+  if (end == text || *end != L'\0' || !(seconds >= 0)) return std::nullopt;
+  return seconds;
+}
+
+int Run(const std::vector<std::wstring>& args) {
+  const std::wstring command = args.empty() ? L"" : args[0];
+  const size_t arity = args.size() - (args.empty() ? 0 : 1);
+  std::optional<double> seconds;
+  if (arity >= 1) seconds = ParseSeconds(args[1].c_str());
+
+  if (command == L"wait-window" && arity == 1 && seconds) {
+    const bool shown = WaitFor(*seconds, [] {
+      HWND main = FindWindowW(L"TForm1", nullptr);
+      return main != nullptr && IsWindowVisible(main);
+    });
+    if (!shown) WriteError(L"no visible TForm1 window");
+    return shown ? kExitOk : kExitNoWindow;
+  }
+  if (command == L"fields" && arity == 0) {
+    for (const auto& text : FieldTexts(FindMainWindow())) WriteUtf8(text);
+    return kExitOk;
+  }
+  if (command == L"expect-fields" && arity == 1 + kFieldCount && seconds) {
+    HWND main = FindMainWindow();
+    const std::vector<std::wstring> expected(args.begin() + 2, args.end());
+    std::vector<std::wstring> seen;
+    const bool met = WaitFor(*seconds, [&] {
+      seen = FieldTexts(main);
+      return seen == expected;
+    });
+    for (const auto& text : seen) WriteUtf8(text);
+    return met ? kExitOk : kExitNotMet;
+  }
+  if (command == L"focus" && arity == 0) {
+    WriteUtf8(FocusDescription(FindMainWindow()));
+    return kExitOk;
+  }
+  if (command == L"expect-focus" && arity == 4 && seconds) {
+    HWND main = FindMainWindow();
+    const std::wstring expected = args[2] + L" " + args[3] + L" " + args[4];
+    std::wstring seen;
+    const bool met = WaitFor(*seconds, [&] {
+      seen = FocusDescription(main);
+      return seen == expected;
+    });
+    WriteUtf8(seen);
+    return met ? kExitOk : kExitNotMet;
+  }
+  if (command == L"caption" && arity == 0) {
+    WriteUtf8(WindowText(FindMainWindow()));
+    return kExitOk;
+  }
+  if (command == L"title" && arity == 0) {
+    HWND owner = GetWindow(FindMainWindow(), GW_OWNER);
+    if (owner == nullptr || ClassName(owner) != L"TApplication") {
+      WriteError(L"the main window has no owner of class TApplication");
+      return kExitNotMet;
+    }
+    WriteUtf8(WindowText(owner));
+    return kExitOk;
+  }
+  if (command == L"error-box" && arity == 1 && seconds) {
+    HWND main = FindMainWindow();
+    HWND box = nullptr;
+    if (!WaitFor(*seconds, [&] { return (box = FindErrorBox(main)) != nullptr; })) {
+      WriteError(L"no error box");
+      return kExitNotMet;
+    }
+    WriteUtf8(WindowText(box));
+    HWND text = GetDlgItem(box, kMessageBoxTextId);
+    WriteUtf8(text != nullptr ? WindowText(text) : L"<no text control>");
+    WriteUtf8(VisibleButtonIds(box));
+    return kExitOk;
+  }
+  if (command == L"expect-no-error-box" && arity == 1 && seconds) {
+    HWND main = FindMainWindow();
+    const bool gone = WaitFor(*seconds, [&] { return FindErrorBox(main) == nullptr; });
+    if (!gone) WriteError(L"the error box is still shown");
+    return gone ? kExitOk : kExitNotMet;
+  }
+  WriteError(L"unknown command or wrong arguments; see the comment at the top of window_probe.cpp");
+  return kExitUsage;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  try {
+    return Run(std::vector<std::wstring>(argv + 1, argv + argc));
+  } catch (const NoMainWindow&) {
+    WriteError(L"no TForm1 window");
+    return kExitNoWindow;
+  }
+}
