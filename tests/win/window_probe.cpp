@@ -55,7 +55,9 @@ void WriteUtf8(const std::wstring& text) {
             &written, nullptr);
 }
 
-void WriteError(const std::wstring& text) { fwprintf(stderr, L"window_probe: %ls\n", text.c_str()); }
+void WriteError(const std::wstring& text) {
+  fwprintf(stderr, L"window_probe: %ls\n", text.c_str());
+}
 
 std::wstring ClassName(HWND window) {
   wchar_t name[256] = {};
