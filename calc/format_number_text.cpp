@@ -1,11 +1,9 @@
 #include "format_number_text.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
-#include "extended_parts.h"
-#include "float_environment.h"
+#include "extended.h"
 #include "number_format.h"
 #include "scale_by_power_of_ten.h"
 
@@ -14,7 +12,7 @@ namespace {
 
 constexpr int kSignificantDigits = 15;
 constexpr std::uint64_t kTenToThe18 = 1'000'000'000'000'000'000ULL;
-constexpr ExtendedParts kTen = {0xA000'0000'0000'0000ULL, -60};
+constexpr Extended kTen(10.0);
 
 // A finite, non-zero magnitude as digits d1..dn (n <= 15, no trailing zero) with value
 // about 0.d1d2..dn × 10^exponent.
@@ -45,17 +43,20 @@ void WriteEighteenDigits(std::uint64_t n, char* out) {
   write_nine(static_cast<std::uint32_t>(n % 1'000'000'000), out + 9);
 }
 
-DecimalForm ToDecimalForm(ExtendedParts magnitude) {
+// The integer nearest to x (ties to even), for 0 <= x < 2^64 - 1/2.
+std::uint64_t RoundToUInt64(Extended x) { return x.RoundToInteger().ToUInt64(); }
+
+// magnitude: a double widened, finite, positive and (in the extended format) normal.
+DecimalForm ToDecimalForm(Extended magnitude) {
   // 19728 / 65536 = 0.30102539..., just below log10(2) = 0.30102999...; the arithmetic
   // shift is a division that rounds towards minus infinity, negative exponents included.
-  int exponent = (((magnitude.exponent + 63) * 19728) >> 16) + 1;
+  int exponent = (((magnitude.BiasedExponent() - Extended::kBias) * 19728) >> 16) + 1;
 
   // Eighteen digits: scale so that the integer part has 18 digits (or one more or one less
-  // when the estimate is off by one), then round to an integer. In integer arithmetic, which
-  // rounds as the extended format would: for a double every step stays far inside its range.
-  std::uint64_t scaled = RoundPartsToInteger(ScaleByPowerOfTen(magnitude, 18 - exponent));
+  // when the estimate is off by one), then round to an integer.
+  std::uint64_t scaled = RoundToUInt64(ScaleByPowerOfTen(magnitude, 18 - exponent));
   while (scaled >= kTenToThe18) {
-    scaled = RoundPartsToInteger(DivideParts(PartsOf(scaled), kTen));
+    scaled = RoundToUInt64(Extended::FromUInt64(scaled) / kTen);
     ++exponent;
   }
   char eighteen[18];
@@ -118,20 +119,13 @@ class TextBuffer {
 }  // namespace
 
 std::string FormatNumberText(double value) {
-  FloatStatusGuard clean_status;
-  // Read from the bits: comparisons would raise flags for signalling NaNs and subnormals.
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) return fraction != 0 ? "NAN" : negative ? "-INF" : "INF";
-  if (biased == 0 && fraction == 0) return "0";
-
-  // The magnitude as the extended real it widens to exactly; subnormals become normal there.
-  if (biased != 0) fraction |= std::uint64_t{1} << 52;
-  ExtendedParts magnitude = PartsOf(fraction);
-  magnitude.exponent += (biased != 0 ? biased : 1) - 1075;
-  const DecimalForm form = ToDecimalForm(magnitude);
+  // Widened exactly; subnormal doubles become normal there.
+  const Extended widened(value);
+  const bool negative = widened.SignBit();
+  if (widened.IsNaN()) return "NAN";
+  if (widened.IsInf()) return negative ? "-INF" : "INF";
+  if (widened.IsZero()) return "0";
+  const DecimalForm form = ToDecimalForm(negative ? -widened : widened);
   const char separator = CurrentNumberFormat().decimal_separator;
   const int e = form.exponent;
   const int n = form.count;

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "extended_parts.h"
-#include "float_environment.h"
 #include "number_format.h"
 #include "scale_by_power_of_ten.h"
 
@@ -17,7 +15,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::optional<Extended> ParseDecimalText(std::string_view text) {
-  FloatStatusGuard clean_status;
   const char separator = CurrentNumberFormat().decimal_separator;
   const std::size_t end = text.size();
   std::size_t i = 0;
@@ -32,8 +29,8 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
   skip_spaces();
   const bool negative = take_sign();
 
-  const Extended ten(10.0L);
-  Extended accumulated(0.0L);
+  const Extended ten(10.0);
+  Extended accumulated;
   // While A stays below 2^64 every step A * 10 + digit is exact in the 64-bit significand, so
   // the first 19 digits are accumulated as an integer, which is faster and gives the same A.
   std::uint64_t exact = 0;
@@ -49,7 +46,7 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
           exact = exact * 10 + digit;
           continue;
         }
-        accumulated = Extended(static_cast<long double>(exact));
+        accumulated = Extended::FromUInt64(exact);
         is_exact = false;
       }
       accumulated = accumulated * ten + Extended(static_cast<std::int32_t>(digit));
@@ -84,16 +81,8 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
   if (!is_exact && accumulated.IsInf()) return std::nullopt;
   const int scale = exponent - static_cast<int>(std::min<std::size_t>(fraction_digits, 20000));
 
-  // The scaling in integer arithmetic, unless A is zero or the result falls outside the normal
-  // range, where the extended format's own overflow and subnormal rounding take over.
-  if ((!is_exact || exact != 0) && scale > -5120 && scale < 5120) {
-    const ExtendedParts parts =
-        ScaleByPowerOfTen(is_exact ? PartsOf(exact) : PartsOf(accumulated), scale);
-    const int biased = parts.exponent + kPartsToBiased;
-    if (biased > 1 && biased < 0x7FFF) return ToExtended(negative, parts);
-  }
-  if (is_exact) accumulated = Extended(static_cast<long double>(exact));
-  Extended value = ScaleByPowerOfTen(accumulated, scale);
+  if (is_exact) accumulated = Extended::FromUInt64(exact);
+  const Extended value = ScaleByPowerOfTen(accumulated, scale);
   if (value.IsInf()) return std::nullopt;
   return negative ? -value : value;
 }

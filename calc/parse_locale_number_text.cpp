@@ -258,12 +258,12 @@ NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLo
   }
   if (!in.AtEnd()) return Mismatch();
 
-  const long double zero = negative ? -0.0L : 0.0L;
-  if (canonical.size() == no_digits) return {S_OK_CODE, Extended(zero)};
+  const Extended zero(negative ? -0.0 : 0.0);
+  if (canonical.size() == no_digits) return {S_OK_CODE, zero};
   point += exponent;
   // 0.d × 10^point: above 10^309 every value overflows, below 10^-325 every value is zero.
   if (point > 310) return {DISP_E_OVERFLOW_CODE, Extended()};
-  if (point < -330) return {S_OK_CODE, Extended(zero)};
+  if (point < -330) return {S_OK_CODE, zero};
 
   canonical.push_back('e');
   char exponent_text[24];
@@ -274,7 +274,7 @@ NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLo
       std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
   if (error == std::errc::result_out_of_range) {
     if (point > 0) return {DISP_E_OVERFLOW_CODE, Extended()};
-    return {S_OK_CODE, Extended(zero)};
+    return {S_OK_CODE, zero};
   }
   if (error != std::errc() || end != canonical.data() + canonical.size()) return Mismatch();
   return {S_OK_CODE, Extended(value)};

@@ -40,7 +40,6 @@ double OperandValue(const Variant& operand) {
 
 template <class Operation>
 Variant Arithmetic(const Variant& left, const Variant& right, Operation operation) {
-  FloatStatusGuard clean_status;
   const Extended a(OperandValue(left));
   const Extended b(OperandValue(right));
   return Variant(CheckedToDouble(operation(a, b)));

@@ -16,27 +16,56 @@
 namespace mirnavo {
 namespace {
 
+TEST(EstablishFloatEnvironment, RoundsToNearestWithClearFlags) {
+  std::fesetround(FE_UPWARD);
+  std::feraiseexcept(FE_INEXACT);
+  EstablishFloatEnvironment();
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}
+
 #if defined(__i386__) || defined(__x86_64__)
-std::uint16_t X87ControlWord() {
+void SetX87PrecisionControl(std::uint16_t bits) {
   std::uint16_t control;
   __asm__ volatile("fnstcw %0" : "=m"(control));
-  return control;
-}
-
-TEST(EstablishFloatEnvironment, SetsExtendedPrecisionNearestRoundingAndMasksEveryTrap) {
-  // Start from a deliberately wrong state: double precision, rounding up.
-  std::uint16_t wrong = static_cast<std::uint16_t>((X87ControlWord() & ~0x0F00u) | 0x0A00u);
-  __asm__ volatile("fldcw %0" : : "m"(wrong));
-  std::fesetround(FE_UPWARD);
-
-  EstablishFloatEnvironment();
-  const std::uint16_t control = X87ControlWord();
-  EXPECT_EQ(control & 0x0300u, 0x0300u) << "precision control must be the 64-bit significand";
-  EXPECT_EQ(control & 0x0C00u, 0x0000u) << "rounding must be to nearest";
-  EXPECT_EQ(control & 0x003Fu, 0x003Fu) << "every exception must stay masked";
-  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  control = static_cast<std::uint16_t>((control & ~0x0300u) | bits);
+  __asm__ volatile("fldcw %0" : : "m"(control));
 }
 #endif
+
+// The texts and values of the extended conversions, computed under the current environment.
+std::string ConversionResults() {
+  std::string results;
+  for (const double value : {1.0 / 3, 2.421072493769445, 6.671666507720947, 1e300, 5e-324})
+    results += FormatNumberText(value) + ";";
+  for (const char* text : {"0.1", "148.5", "1E-4940", "3.3333333333333333333333", "1E4900"}) {
+    const auto parsed = ParseDecimalText(text);
+    const double widened_back = parsed ? parsed->ToDouble() : 0;
+    results += std::to_string(parsed ? parsed->Significand() : 0) + "," +
+               std::to_string(parsed ? parsed->BiasedExponent() : -1) + "," +
+               FormatNumberText(widened_back) + ";";
+  }
+  return results;
+}
+
+// Whatever the rounding mode or the x87 precision a thread starts with, the extended
+// arithmetic gives the same bits: it is integer code.
+TEST(FloatEnvironment, DoesNotChangeWhatTheExtendedConversionsGive) {
+  testing::ScopedNumberFormat dot('.');
+  const std::string expected = ConversionResults();
+  for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    EXPECT_EQ(ConversionResults(), expected) << "rounding mode " << mode;
+  }
+#if defined(__i386__) || defined(__x86_64__)
+  SetX87PrecisionControl(0x0000);  // 24 bits
+  EXPECT_EQ(ConversionResults(), expected) << "x87 at single precision";
+  SetX87PrecisionControl(0x0200);  // 53 bits, as Windows starts a thread
+  EXPECT_EQ(ConversionResults(), expected) << "x87 at double precision";
+  SetX87PrecisionControl(0x0300);
+#endif
+  EstablishFloatEnvironment();
+}
 
 // Inexact, underflow and the faults that became failures must not outlive a call.
 TEST(FloatStatus, IsClearAfterEveryConversionAndRecalculation) {

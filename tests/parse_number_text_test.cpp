@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "parse_decimal_text.h"
 #include "test_support.h"
 
 namespace mirnavo {
@@ -48,20 +49,20 @@ TEST(ParseLocaleNumberText, ReadsWhatPeopleTypeInADotLocale) {
   for (const LocaleCase& c : cases) {
     const NumberTextResult r = ParseLocaleNumberText(c.text, locale);
     ASSERT_TRUE(r.Succeeded()) << c.name;
-    EXPECT_EQ(r.value.Native(), static_cast<long double>(c.value)) << c.name;
+    EXPECT_EQ(r.value, Extended(c.value)) << c.name;
   }
 }
 
 TEST(ParseLocaleNumberText, ReadsACommaLocaleWithoutMisreadingADot) {
   const UserNumberLocale german{",", "."};
-  EXPECT_EQ(ParseLocaleNumberText("1,5", german).value.Native(), 1.5L);
-  EXPECT_EQ(ParseLocaleNumberText("1.234,5", german).value.Native(), 1234.5L);
+  EXPECT_EQ(ParseLocaleNumberText("1,5", german).value, Extended(1.5));
+  EXPECT_EQ(ParseLocaleNumberText("1.234,5", german).value, Extended(1234.5));
   // "1.5" groups a single digit: rejected rather than read as 15.
   EXPECT_EQ(ParseLocaleNumberText("1.5", german).code, DISP_E_TYPEMISMATCH_CODE);
   // A blank that groups digits may also end the text.
   const UserNumberLocale french{",", " "};
-  EXPECT_EQ(ParseLocaleNumberText("12 345,5", french).value.Native(), 12345.5L);
-  EXPECT_EQ(ParseLocaleNumberText("12 ", french).value.Native(), 12.0L);
+  EXPECT_EQ(ParseLocaleNumberText("12 345,5", french).value, Extended(12345.5));
+  EXPECT_EQ(ParseLocaleNumberText("12 ", french).value, Extended(12.0));
 }
 
 // Plain digits beyond the doubles' range: out of range on the quick path, told apart as
@@ -124,17 +125,17 @@ TEST(ParseNumberText, FallsBackToTheDecimalReaderOnlyWhenTheFirstStageRejects) {
   ScopedNumberFormat dot('.', ",");
   struct Case {
     const char* text;
-    long double value;
-  } accepted[] = {{".", 0.0L}, {"1E", 1.0L}, {"1,000", 1000.0L}, {"2.5", 2.5L}};
+    double value;
+  } accepted[] = {{".", 0}, {"1E", 1}, {"1,000", 1000}, {"2.5", 2.5}};
   for (const Case& c : accepted) {
     const NumberTextResult r = ParseNumberText(c.text);
     ASSERT_TRUE(r.Succeeded()) << c.text;
-    EXPECT_EQ(r.value.Native(), c.value) << c.text;
+    EXPECT_EQ(r.value, Extended(c.value)) << c.text;
   }
   // Beyond the doubles only the decimal reader succeeds, unrounded.
   const NumberTextResult big = ParseNumberText("1E500");
   ASSERT_TRUE(big.Succeeded());
-  EXPECT_GT(big.value.Native(), 1e499L);
+  EXPECT_EQ(big.value, ParseDecimalText("1E500"));
 }
 
 TEST(ParseNumberText, FailsWithTheFirstStageCodeWhenBothReject) {

@@ -96,8 +96,7 @@ TEST(FractionDigits, CountInFullUpToWhereTheResultIsZero) {
   const std::string text = "." + std::string(5118, '0') + std::string(4932, '1') + "E4999";
   const auto value = ParseDecimalText(text);
   ASSERT_TRUE(value.has_value());
-  EXPECT_NEAR(std::log10(static_cast<double>(value->Native())), std::log10(1.11111111111) - 120,
-              1e-9);
+  EXPECT_NEAR(std::log10(value->ToDouble()), std::log10(1.11111111111) - 120, 1e-9);
 
   // With 10119 fraction digits even the largest exponent leaves a scale of -5120: zero.
   const std::string beyond = "." + std::string(5187, '0') + std::string(4932, '1') + "E4999";

@@ -1,25 +1,30 @@
 #!/usr/bin/env python3
 """Writes calc/powers_of_ten_table.inc: the extended reals nearest to the powers of ten that
-ScaleByPowerOfTen multiplies by, as exact hexadecimal literals (a 64-bit significand times a
-power of two), rounded to nearest with ties to even from the exact integer 10^k."""
+ScaleByPowerOfTen multiplies by, as their fields (biased exponent, 64-bit significand with its
+leading bit), rounded to nearest with ties to even from the exact integer 10^k."""
 import pathlib
+
+BIAS = 16383
 
 
 def nearest_extended(value: int) -> str:
-    shift = max(value.bit_length() - 64, 0)
-    quotient, remainder = divmod(value, 1 << shift)
-    half = 1 << shift >> 1
-    if shift and (remainder > half or (remainder == half and quotient & 1)):
-        quotient += 1
-        if quotient == 1 << 64:
-            quotient >>= 1
-            shift += 1
-    return f"0x{quotient:016X}p+{shift}L"
+    shift = value.bit_length() - 64
+    if shift <= 0:
+        significand = value << -shift
+    else:
+        significand, remainder = divmod(value, 1 << shift)
+        half = 1 << (shift - 1)
+        if remainder > half or (remainder == half and significand & 1):
+            significand += 1
+            if significand == 1 << 64:
+                significand >>= 1
+                shift += 1
+    return f"Extended::FromFields(false, {BIAS + 63 + shift}, 0x{significand:016X})"
 
 
 def table(name: str, exponents) -> str:
     rows = "\n".join(f"    {nearest_extended(10 ** k)},  // 10^{k}" for k in exponents)
-    return f"inline constexpr long double {name}[] = {{\n{rows}\n}};\n"
+    return f"inline constexpr Extended {name}[] = {{\n{rows}\n}};\n"
 
 
 out = pathlib.Path(__file__).resolve().parent.parent / "calc" / "powers_of_ten_table.inc"

@@ -1,6 +1,7 @@
 // ParseDecimalText on arbitrary bytes: it returns a value or nothing, and its answer agrees with
 // the grammar: a text it accepts matches the grammar and has a finite value of the right sign
 // and magnitude; a text that matches the grammar is refused only for a value beyond the range.
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
@@ -47,9 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!value->IsZero()) Fail("a scale of 10^-5120 or below gives a value that is not zero", text);
   } else if (shape.magnitude > -4900) {
     if (value->IsZero()) Fail("a value in range became zero", text);
-    const long double log = std::log10(std::fabs(value->Native()));
-    if (log < static_cast<long double>(shape.magnitude - 1) - 1e-9L ||
-        log >= static_cast<long double>(shape.magnitude) + 1e-9L)
+    // From the fields: the value may lie far beyond the doubles.
+    const int binary_exponent = std::max(value->BiasedExponent(), 1) - mirnavo::Extended::kBias;
+    const double log = std::log10(static_cast<double>(value->Significand()) * 0x1p-63) +
+                       binary_exponent * std::log10(2.0);
+    const auto magnitude = static_cast<double>(shape.magnitude);
+    if (log < magnitude - 1 - 1e-9 || log >= magnitude + 1e-9)
       Fail("the value's magnitude is not the text's", text);
   }
   return 0;
