@@ -35,7 +35,9 @@ class Extended {
     const int shift = std::countl_zero(n);
     return FromFields(false, kBias + 63 - shift, n << shift);
   }
-  // The raw fields: the biased exponent (0 for zero and subnormals) and the significand.
+  // The raw fields: the biased exponent (0 for zero and subnormals) and the significand, whose
+  // leading bit must be set exactly when the exponent is not 0 (the x87's unnormal and pseudo
+  // encodings are not values of this type).
   static constexpr Extended FromFields(bool negative, int biased_exponent,
                                        std::uint64_t significand) {
     Extended x;
@@ -138,7 +140,7 @@ class Extended {
     return FromFields(negative, biased - bias + kBias, kLeadingBit | aligned);
   }
 
-  // Normal, not zero, infinite, NaN or subnormal: the operands of the fast paths.
+  // Neither zero, subnormal, infinite nor NaN: the operands of the fast paths.
   constexpr bool IsNormal() const {
     return static_cast<unsigned>(BiasedExponent() - 1) < kSpecialExponent - 1;
   }

@@ -25,12 +25,13 @@ TEST(EstablishFloatEnvironment, RoundsToNearestWithClearFlags) {
 }
 
 #if defined(__i386__) || defined(__x86_64__)
-void SetX87PrecisionControl(std::uint16_t bits) {
+std::uint16_t X87ControlWord() {
   std::uint16_t control;
   __asm__ volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<std::uint16_t>((control & ~0x0300u) | bits);
-  __asm__ volatile("fldcw %0" : : "m"(control));
+  return control;
 }
+
+void SetX87ControlWord(std::uint16_t control) { __asm__ volatile("fldcw %0" : : "m"(control)); }
 #endif
 
 // The texts and values of the extended conversions, computed under the current environment.
@@ -58,11 +59,12 @@ TEST(FloatEnvironment, DoesNotChangeWhatTheExtendedConversionsGive) {
     EXPECT_EQ(ConversionResults(), expected) << "rounding mode " << mode;
   }
 #if defined(__i386__) || defined(__x86_64__)
-  SetX87PrecisionControl(0x0000);  // 24 bits
+  const std::uint16_t saved = X87ControlWord();
+  SetX87ControlWord(static_cast<std::uint16_t>(saved & ~0x0300u));  // 24 bits
   EXPECT_EQ(ConversionResults(), expected) << "x87 at single precision";
-  SetX87PrecisionControl(0x0200);  // 53 bits, as Windows starts a thread
-  EXPECT_EQ(ConversionResults(), expected) << "x87 at double precision";
-  SetX87PrecisionControl(0x0300);
+  SetX87ControlWord(static_cast<std::uint16_t>((saved & ~0x0300u) | 0x0200u));  // 53 bits
+  EXPECT_EQ(ConversionResults(), expected) << "x87 at double precision, as Windows starts threads";
+  SetX87ControlWord(saved);
 #endif
   EstablishFloatEnvironment();
 }
