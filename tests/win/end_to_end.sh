@@ -67,6 +67,13 @@ expect_focus() {
   seen=$(probe expect-focus 10 "$@") || fail "focus and selection: '$seen', expected '$*'"
 }
 
+# Gives an X window the input focus. openbox does not give it to Wine's new windows by itself, and
+# until a window has been active the root has no _NET_ACTIVE_WINDOW, which xdotool reports on
+# stderr before it activates the window all the same.
+activate() {
+  timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null || fail "could not activate X window $1"
+}
+
 # Sends one key to the window with X key events and checks where focus and selection went.
 press_and_expect_focus() {
   xdotool key "$1"
@@ -90,7 +97,7 @@ pids+=("$app")
 probe wait-window 60 || fail "the main window did not appear"
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
   fail "no X window named Mirnavo"
-xdotool windowactivate --sync "$window" 2>/dev/null
+activate "$window"
 
 [ "$(probe caption)" = Mirnavo ] || fail "main window caption '$(probe caption)'"
 [ "$(probe title)" = Fuel ] || fail "title '$(probe title)', expected Fuel"
@@ -122,9 +129,15 @@ message="String型から Double 型へのバリアント型変換はできませ
 [ "${box_lines[1]}" = "$message" ] || fail "error box text '${box_lines[1]}', expected '$message'"
 [ "${box_lines[2]}" = 1 ] || fail "error box buttons '${box_lines[2]}', expected only OK (1)"
 import -window root "$work/error_box.png"
-box_window=$(xdotool search --onlyvisible --name '^Fuel$' | head -n 1) ||
-  fail "no X window for the error box"
-xdotool windowactivate --sync "$box_window" 2>/dev/null
+# The box takes the input focus itself, so Return presses its OK button. (The hidden window that
+# carries the title is named Fuel as well, but never active.)
+box_focused=no
+for _ in $(seq 100); do
+  active=$(xdotool getactivewindow 2>/dev/null) &&
+    [ "$(xdotool getwindowname "$active")" = Fuel ] && { box_focused=yes; break; }
+  sleep 0.1
+done
+[ "$box_focused" = yes ] || fail "the error box does not have the input focus"
 xdotool key Return
 probe expect-no-error-box 10 || fail "the error box did not close"
 
@@ -134,7 +147,7 @@ expect_focus Edit5 5 5
 expect_fields 148.5 350 350 12.3 18.7x 28.46 18.72 4226.31 2779.92 1446.39
 # openbox does not hand the X input focus back when the box closes; activating the window again
 # must not select anything anew.
-xdotool windowactivate --sync "$window" 2>/dev/null
+activate "$window"
 expect_focus Edit5 5 5
 xdotool key BackSpace
 expect_fields "${example[@]}"
