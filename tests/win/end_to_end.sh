@@ -74,6 +74,17 @@ activate() {
   timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null || fail "could not activate X window $1"
 }
 
+# Waits until the X window with the input focus is named $1; false if none is within 10 s.
+wait_until_active() {
+  local active
+  for _ in $(seq 100); do
+    active=$(xdotool getactivewindow 2>/dev/null) &&
+      [ "$(xdotool getwindowname "$active" 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Sends one key to the window with X key events and checks where focus and selection went.
 press_and_expect_focus() {
   xdotool key "$1"
@@ -131,13 +142,7 @@ message="String型から Double 型へのバリアント型変換はできませ
 import -window root "$work/error_box.png"
 # The box takes the input focus itself, so Return presses its OK button. (The hidden window that
 # carries the title is named Fuel as well, but never active.)
-box_focused=no
-for _ in $(seq 100); do
-  active=$(xdotool getactivewindow 2>/dev/null) &&
-    [ "$(xdotool getwindowname "$active")" = Fuel ] && { box_focused=yes; break; }
-  sleep 0.1
-done
-[ "$box_focused" = yes ] || fail "the error box does not have the input focus"
+wait_until_active Fuel || fail "the error box does not have the input focus"
 xdotool key Return
 probe expect-no-error-box 10 || fail "the error box did not close"
 
@@ -145,10 +150,8 @@ probe expect-no-error-box 10 || fail "the error box did not close"
 # keep what they had.
 expect_focus Edit5 5 5
 expect_fields 148.5 350 350 12.3 18.7x 28.46 18.72 4226.31 2779.92 1446.39
-# openbox does not hand the X input focus back when the box closes; activating the window again
-# must not select anything anew.
-activate "$window"
-expect_focus Edit5 5 5
+# The window has the input focus again, so typing goes on where it was.
+wait_until_active Mirnavo || fail "the main window did not get the input focus back"
 xdotool key BackSpace
 expect_fields "${example[@]}"
 
