@@ -41,6 +41,16 @@ struct Window {
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
     QTest::keyClick(window(), key, modifiers);
   }
+  // Gives field n the text, focuses it with a left click and puts the caret after `position`
+  // characters, as a user would with Home and Right.
+  QLineEdit* PlaceCaret(int n, const QString& text, int position) const {
+    QLineEdit* field = edit(n);
+    field->setText(text);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(3, field->height() / 2));
+    Key(Qt::Key_Home);
+    for (int i = 0; i < position; ++i) Key(Qt::Key_Right);
+    return field;
+  }
   // Fills the input fields in tab order: unit price, row 1 distance and economy, row 2
   // distance and economy. Starts from the first activation, where Edit1 has focus.
   void FillInTabOrder(const QStringList& values) const {

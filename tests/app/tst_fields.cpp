@@ -137,12 +137,7 @@ void TestFields::upAndDownMoveTheCaretLikeLeftAndRight() {
   QFETCH(QString, selected);
   Window w;
   w.ShowActive();
-  QLineEdit* edit = w.edit(field);
-  edit->setText(QStringLiteral("12345"));
-  QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, edit->height() / 2));
-  w.Key(Qt::Key_Home);
-  w.Key(Qt::Key_Right);
-  w.Key(Qt::Key_Right);
+  QLineEdit* edit = w.PlaceCaret(field, QStringLiteral("12345"), 2);
   QCOMPARE(edit->cursorPosition(), 2);
   const int runs = w.runs;
   w.Key(static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
@@ -167,11 +162,7 @@ void TestFields::selectionShowsOnlyWhileTheFieldHasFocus() {
   QFETCH(int, field);
   Window w;
   w.ShowActive();
-  QLineEdit* edit = w.edit(field);
-  edit->setText(QStringLiteral("12.5"));
-  QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, edit->height() / 2));
-  w.Key(Qt::Key_Home);
-  w.Key(Qt::Key_Right);
+  QLineEdit* edit = w.PlaceCaret(field, QStringLiteral("12.5"), 1);
   w.Key(Qt::Key_Right, Qt::ShiftModifier);
   QCOMPARE(edit->selectedText(), QStringLiteral("2"));
   QVERIFY(ShowsAnyOf(Shown(edit), SelectionColours()));
