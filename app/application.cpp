@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QStyleFactory>
 
+#include "application_title.h"
 #include "exceptions.h"
+#include "failure_text.h"
 #include "icon_resource.h"
 #include "number_format.h"
 #include "qt_translations.h"
@@ -66,17 +68,16 @@ bool TApplication::event(QEvent* event) {
 namespace mirnavo {
 
 QString ApplicationTitleFromPath(const QString& executable_path) {
-  qsizetype start = executable_path.lastIndexOf(QLatin1Char('/')) + 1;
-#ifdef _WIN32
-  start = std::max(start, executable_path.lastIndexOf(QLatin1Char('\\')) + 1);
-#endif
-  QString name = executable_path.mid(start);
-  const qsizetype dot = name.indexOf(QLatin1Char('.'));
-  if (dot >= 0) name.truncate(dot);
-  if (name.isEmpty()) return name;
-  // The first character stays as it is, even when it takes two UTF-16 units.
-  const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-  return name.left(first) + name.mid(first).toLower();
+  const std::u16string title = ApplicationTitleFromPath(
+      std::u16string_view(reinterpret_cast<const char16_t*>(executable_path.utf16()),
+                          static_cast<std::size_t>(executable_path.size())),
+      [](std::u16string_view text) {
+        return QString(reinterpret_cast<const QChar*>(text.data()),
+                       static_cast<qsizetype>(text.size()))
+            .toLower()
+            .toStdU16String();
+      });
+  return QString::fromStdU16String(title);
 }
 
 QString ApplicationTitle() {
@@ -85,24 +86,13 @@ QString ApplicationTitle() {
   return {};
 }
 
-QString FailureText(std::string_view message) {
-  QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-  if (message.empty()) return text;
-  // The last character is compared whole: step back over UTF-8 continuation bytes to its
-  // first byte. Every character outside ASCII is above ".".
-  std::size_t last = message.size() - 1;
-  while (last > 0 && (static_cast<unsigned char>(message[last]) & 0xC0) == 0x80) --last;
-  if (static_cast<unsigned char>(message[last]) > static_cast<unsigned char>('.'))
-    text += QLatin1Char('.');
-  return text;
-}
-
 void ShowFailure(std::string_view message) {
   const QPointer<QWidget> active = QApplication::activeWindow();
   const QPointer<QWidget> focus = QApplication::focusWidget();
   {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), FailureText(message),
-                    QMessageBox::Ok, active != nullptr ? active.data() : Form1);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+                    QString::fromStdString(FailureText(message)), QMessageBox::Ok,
+                    active != nullptr ? active.data() : Form1);
     box.setTextFormat(Qt::PlainText);
     // Blocks input to every window of the program until it is closed.
     box.setWindowModality(Qt::ApplicationModal);

@@ -36,16 +36,11 @@ namespace mirnavo {
 inline constexpr char kDesignFace[] = "ＭＳ Ｐゴシック";
 inline constexpr char kSubstituteFace[] = "IPAPGothic";
 
-// The title for an executable: its file name up to the first ".", everything after the first
-// character in lower case. "FUEL.EXE" gives "Fuel", "fuel.calc.exe" gives "fuel".
+// The title for an executable (see application_title.h), lower-cased the way Qt does it.
 QString ApplicationTitleFromPath(const QString& executable_path);
 
 // The application title of the running TApplication; empty without one.
 QString ApplicationTitle();
-
-// The error box's text for a failure message (UTF-8): the message with "." appended unless
-// it is empty or its last character is "." or below it (space, "!", ")", ",", "-", ...).
-QString FailureText(std::string_view message);
 
 // Shows the error box: application-modal, stop icon, one OK button, the application title as
 // caption. Returns when the user has closed it.

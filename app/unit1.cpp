@@ -89,7 +89,7 @@ void TForm1::ScaleToResolution(int screen_dpi) {
   // Font sizes in the form definition are points at the design resolution.
   QFont form_font = font();
   const int design_pixels = mirnavo::PointsToPixels(form_font.pointSize(), design_dpi);
-  form_font.setPixelSize(mirnavo::MulDivRound(design_pixels, screen_dpi, design_dpi));
+  form_font.setPixelSize(mirnavo::FontPixelsForResolution(design_pixels, screen_dpi, design_dpi));
   setFont(form_font);
 
   const int measured = QFontMetrics(form_font).height();
@@ -99,22 +99,20 @@ void TForm1::ScaleToResolution(int screen_dpi) {
     if (!control->testAttribute(Qt::WA_SetFont)) continue;
     QFont own = control->font();
     const int own_design_pixels = mirnavo::PointsToPixels(own.pointSize(), design_dpi);
-    int points = mirnavo::PixelsToPoints(own_design_pixels, screen_dpi);
-    if (measured != design_text_height)
-      points = mirnavo::MulDivRound(points, measured, design_text_height);
+    const int points =
+        mirnavo::OwnFontPoints(own_design_pixels, screen_dpi, measured, design_text_height);
     own.setPixelSize(mirnavo::PointsToPixels(points, screen_dpi));
     control->setFont(own);
   }
   if (measured == design_text_height) return;
   for (QWidget* control : controls) {
     const QRect design = control->geometry();
-    const int left = mirnavo::MulDivRound(design.left(), measured, design_text_height);
-    const int top = mirnavo::MulDivRound(design.top(), measured, design_text_height);
-    const int right =
-        mirnavo::MulDivRound(design.left() + design.width(), measured, design_text_height);
-    const int bottom =
-        mirnavo::MulDivRound(design.top() + design.height(), measured, design_text_height);
-    control->setGeometry(left, top, right - left, bottom - top);
+    const mirnavo::Edges scaled =
+        mirnavo::ScaleEdges({design.left(), design.top(), design.left() + design.width(),
+                             design.top() + design.height()},
+                            measured, design_text_height);
+    control->setGeometry(scaled.left, scaled.top, scaled.right - scaled.left,
+                         scaled.bottom - scaled.top);
   }
 }
 

@@ -1,5 +1,5 @@
-// The application shell: the title rule, the error box's text, the start-up show command and
-// the entry point's handling of failures.
+// The application shell: the title with Qt's lower-case conversion, the start-up show command
+// and the entry point's handling of failures.
 #include <QFile>
 #include <QMessageBox>
 #include <QtTest>
@@ -11,7 +11,6 @@
 #include "gui_test_support.h"
 #include "icon_resource.h"
 #include "number_format.h"
-#include "scaling.h"
 #include "show_command.h"
 #include "unit1.h"
 
@@ -21,10 +20,6 @@ class TestApplication : public QObject {
  private slots:
   void titleFromExecutable_data();
   void titleFromExecutable();
-  void failureText_data();
-  void failureText();
-  void mulDivRound_data();
-  void mulDivRound();
   void showCommand_data();
   void showCommand();
   void failureWhileBuildingShowsOneBoxAndReturnsZero_data();
@@ -40,86 +35,26 @@ class TestApplication : public QObject {
 };
 
 void TestApplication::titleFromExecutable_data() {
+  // The rule itself is tested with the shells' shared rules; these rows check that Qt's
+  // lower-case conversion is the one applied.
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("title");
   QTest::newRow("upper-case name and extension") << "FUEL.EXE"
                                                  << "Fuel";
-  QTest::newRow("cut at the first dot, not the last") << "fuel.calc.exe"
-                                                      << "fuel";
-  QTest::newRow("mixed case folds after the first letter") << "FuelCost.exe"
-                                                           << "Fuelcost";
-  QTest::newRow("folder dropped") << "/usr/local/bin/FuelCost"
-                                  << "Fuelcost";
-  QTest::newRow("dot in a folder name is not a cut") << "/opt/v1.2/FUEL"
-                                                     << "Fuel";
-  QTest::newRow("no extension") << "mirnavo"
-                                << "mirnavo";
-  QTest::newRow("first letter kept in lower case") << "mIRNAVO.bin"
-                                                   << "mirnavo";
-  QTest::newRow("name that starts with a dot") << "/home/u/.hidden"
-                                               << "";
+  QTest::newRow("folder dropped, cut at the first dot") << "/opt/v1.2/fuel.calc.exe"
+                                                        << "fuel";
   QTest::newRow("letters outside ASCII fold too") << "ÄRGER.EXE"
                                                   << "Ärger";
   QTest::newRow("full-width letters fold") << "ＦＵＥＬ.exe"
                                            << "Ｆｕｅｌ";
+  QTest::newRow("first character outside the BMP stays whole") << "𝐀BC.EXE"
+                                                               << "𝐀bc";
 }
 
 void TestApplication::titleFromExecutable() {
   QFETCH(QString, path);
   QFETCH(QString, title);
   QCOMPARE(mirnavo::ApplicationTitleFromPath(path), title);
-}
-
-void TestApplication::failureText_data() {
-  QTest::addColumn<QByteArray>("message");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("empty stays empty") << QByteArray("") << "";
-  QTest::newRow("letter gets a dot") << QByteArray("Invalid value") << "Invalid value.";
-  QTest::newRow("digit gets a dot") << QByteArray("code 1") << "code 1.";
-  QTest::newRow("colon gets a dot") << QByteArray("value:") << "value:.";
-  QTest::newRow("slash, just above the dot, gets one") << QByteArray("a/") << "a/.";
-  QTest::newRow("dot itself is not doubled") << QByteArray("Done.") << "Done.";
-  QTest::newRow("hyphen, just below the dot") << QByteArray("a-") << "a-";
-  QTest::newRow("comma") << QByteArray("a,") << "a,";
-  QTest::newRow("exclamation mark") << QByteArray("Stop!") << "Stop!";
-  QTest::newRow("closing parenthesis") << QByteArray("(x)") << "(x)";
-  QTest::newRow("space") << QByteArray("x ") << "x ";
-  QTest::newRow("line break") << QByteArray("x\n") << "x\n";
-  QTest::newRow("Japanese message")
-      << QByteArray("0 による浮動小数点数除算") << QString::fromUtf8("0 による浮動小数点数除算.");
-  QTest::newRow("full-width stop is one character above the dot")
-      << QByteArray("終わり。") << QString::fromUtf8("終わり。.");
-}
-
-void TestApplication::failureText() {
-  QFETCH(QByteArray, message);
-  QFETCH(QString, text);
-  QCOMPARE(mirnavo::FailureText(
-               std::string_view(message.constData(), static_cast<std::size_t>(message.size()))),
-           text);
-}
-
-void TestApplication::mulDivRound_data() {
-  QTest::addColumn<int>("value");
-  QTest::addColumn<int>("numerator");
-  QTest::addColumn<int>("denominator");
-  QTest::addColumn<int>("result");
-  QTest::newRow("left edge 280 at 15/12") << 280 << 15 << 12 << 350;
-  QTest::newRow("right edge 345 at 15/12") << 345 << 15 << 12 << 431;
-  QTest::newRow("font height -12 at 120 dpi") << -12 << 120 << 96 << -15;
-  QTest::newRow("half rounds up") << 3 << 1 << 2 << 2;
-  QTest::newRow("negative half rounds away from zero") << -3 << 1 << 2 << -2;
-  QTest::newRow("below half rounds down") << 353 << 13 << 12 << 382;
-  QTest::newRow("20 px in points at 120 dpi") << 20 << 72 << 120 << 12;
-  QTest::newRow("16 pt in pixels at 96 dpi") << 16 << 96 << 72 << 21;
-}
-
-void TestApplication::mulDivRound() {
-  QFETCH(int, value);
-  QFETCH(int, numerator);
-  QFETCH(int, denominator);
-  QFETCH(int, result);
-  QCOMPARE(mirnavo::MulDivRound(value, numerator, denominator), result);
 }
 
 void TestApplication::showCommand_data() {
