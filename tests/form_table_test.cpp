@@ -23,7 +23,8 @@ TEST(FormTableTest, WindowSettings) {
   EXPECT_EQ(std::wstring(kForm1Definition.caption), L"Mirnavo");
   EXPECT_EQ(kForm1Definition.left, 254);
   EXPECT_EQ(kForm1Definition.top, 156);
-  EXPECT_EQ(std::wstring(kForm1Definition.font_face), L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
+  EXPECT_EQ(std::wstring(kForm1Definition.font_face),
+            L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
   EXPECT_EQ(kForm1Definition.font_points, 9);
   EXPECT_EQ(kForm1Definition.pixels_per_inch, 96);
   EXPECT_EQ(kForm1Definition.text_height, 12);
@@ -54,7 +55,8 @@ TEST(FormTableTest, EveryControlIsNamedByKindAndNumberWithItsId) {
 TEST(FormTableTest, TabOrderGoesRowByRow) {
   std::vector<std::string> order(10);
   for (const ControlDefinition& control : kForm1Controls)
-    if (control.tab_order >= 0) order.at(static_cast<std::size_t>(control.tab_order)) = control.name;
+    if (control.tab_order >= 0)
+      order.at(static_cast<std::size_t>(control.tab_order)) = control.name;
   EXPECT_EQ(order, (std::vector<std::string>{"Edit1", "Edit2", "Edit4", "Edit3", "Edit5", "Edit6",
                                              "Edit7", "Edit8", "Edit9", "Edit10"}));
 }
@@ -69,8 +71,9 @@ TEST(FormTableTest, GeometryFontsAndColoursAtDesignResolution) {
   EXPECT_EQ(Control("Edit10").colour, SystemColour::kWindow);
   EXPECT_EQ(Control("Edit10").font_points, 15);
   EXPECT_EQ(Control("Label7").font_points, 15);
-  EXPECT_EQ(std::wstring(Control("Label6").caption),
-            L"\u5168\u3066\u5C0F\u6570\u70B9\u7B2C\uFF12\u4F4D\u672A\u6E80\u56DB\u6368\u4E94\u5165");
+  EXPECT_EQ(
+      std::wstring(Control("Label6").caption),
+      L"\u5168\u3066\u5C0F\u6570\u70B9\u7B2C\uFF12\u4F4D\u672A\u6E80\u56DB\u6368\u4E94\u5165");
   EXPECT_EQ(Control("Label3").colour, SystemColour::kButtonFace);
 }
 

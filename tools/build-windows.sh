@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Cross-builds the native Windows program with mingw-w64: build-windows/mirnavo.exe, with its
+# C and C++ run-time libraries linked in, and the zip that CPack makes of it. Installs the
+# cross compiler if it is missing. The last line of output is the program's path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+          mingw-w64-x86-64-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build-windows -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake \
+  -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_TESTS=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF \
+  -DMIRNAVO_BUILD_WINDOWS_SHELL=ON >&2
+cmake --build build-windows -j "$(nproc)" --target mirnavo >&2
+(cd build-windows && cpack -G ZIP >&2)
+realpath build-windows/mirnavo.exe

@@ -1,0 +1,206 @@
+#include "application.h"
+
+#include <string>
+
+#include "application_title.h"
+#include "exceptions.h"
+#include "failure_text.h"
+#include "fonts.h"
+#include "form_definition.h"
+#include "number_format.h"
+#include "unit1.h"
+#include "utf.h"
+
+namespace mirnavo::win {
+namespace {
+
+constexpr wchar_t kClassName[] = L"TApplication";
+
+std::wstring WindowCaption(HWND window) {
+  std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  caption.resize(static_cast<std::size_t>(
+      GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()))));
+  return caption;
+}
+
+// The application window: the root of the owner chain.
+HWND ApplicationWindow(HWND window) {
+  while (HWND owner = GetWindow(window, GW_OWNER)) window = owner;
+  return window;
+}
+
+void RunMessageLoop(HWND main_window) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    try {
+      // The dialog manager gives Tab and Shift+Tab their meaning between the fields.
+      if (IsDialogMessageW(main_window, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    } catch (...) {
+      HandleFailure(main_window, std::current_exception());
+    }
+  }
+}
+
+void ShowMainWindow(HWND main_window, HWND application_window, int show_command) {
+  switch (show_command) {
+    case kShowMaximized:
+      ShowWindow(main_window, SW_SHOWMAXIMIZED);
+      break;
+    case kShowMinNoActive:
+      // Only the taskbar button shows; restoring it shows the main window normally.
+      ShowWindow(application_window, SW_SHOWMINNOACTIVE);
+      return;
+    default:
+      ShowWindow(main_window, SW_SHOWNORMAL);
+      break;
+  }
+  // The application window has no size, so nothing of it shows but its taskbar button.
+  SetWindowPos(application_window, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+}  // namespace
+
+TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconW(instance, L"MAINICON");
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.lpszClassName = kClassName;
+  RegisterClassExW(&window_class);
+  const int centre_x = GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int centre_y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  window_ = CreateWindowExW(0, kClassName, ApplicationTitle().c_str(),
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, centre_x, centre_y,
+                            0, 0, nullptr, nullptr, instance, this);
+}
+
+TApplication::~TApplication() {
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+int TApplication::Run(int show_command) {
+  try {
+    TForm1 form(instance_, window_, ChooseFace(kForm1Definition.font_face), SystemDpi());
+    main_window_ = form.Handle();
+    ShowMainWindow(main_window_, window_, show_command);
+    RunMessageLoop(main_window_);
+    main_window_ = nullptr;
+  } catch (const Exception& failure) {
+    main_window_ = nullptr;
+    ShowFailure(window_, failure.Message());
+  } catch (...) {
+    main_window_ = nullptr;
+    ShowFailure(window_, {});
+  }
+  return 0;
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* created =
+        static_cast<TApplication*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    created->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+  }
+  auto* application = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (application == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  try {
+    return application->HandleMessage(message, wparam, lparam);
+  } catch (...) {
+    HandleFailure(window, std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT TApplication::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SETTINGCHANGE: {
+      const auto* area = reinterpret_cast<const wchar_t*>(lparam);
+      if (area != nullptr && std::wstring_view(area) == L"intl") ReadNumberFormat();
+      return 0;
+    }
+    case WM_SIZE:
+      OnSize(wparam);
+      return 0;
+    case WM_CLOSE:
+      // Close on the taskbar button closes the main window.
+      if (main_window_ != nullptr) PostMessageW(main_window_, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_ACTIVATE:
+      // Activating the program through its taskbar button activates the main window.
+      if (LOWORD(wparam) != WA_INACTIVE && main_window_ != nullptr && IsWindowVisible(main_window_))
+        SetActiveWindow(main_window_);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void TApplication::OnSize(WPARAM kind) {
+  if (main_window_ == nullptr) return;
+  if (kind == SIZE_MINIMIZED) {
+    ShowWindow(main_window_, SW_HIDE);
+  } else if (kind == SIZE_RESTORED && !IsWindowVisible(main_window_)) {
+    ShowWindow(main_window_, SW_SHOWNORMAL);
+    SetActiveWindow(main_window_);
+  }
+}
+
+std::wstring ApplicationTitle() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::u16string title = ApplicationTitleFromPath(
+      std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()),
+      [](std::u16string_view text) {
+        std::u16string lowered(text);
+        CharLowerBuffW(reinterpret_cast<wchar_t*>(lowered.data()),
+                       static_cast<DWORD>(lowered.size()));
+        return lowered;
+      });
+  return std::wstring(title.begin(), title.end());
+}
+
+void ShowFailure(HWND owner, std::string_view message) {
+  // A drag or click in progress must not carry on into the box.
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  const std::wstring caption = WindowCaption(ApplicationWindow(owner));
+  MessageBoxW(owner, WideFromUtf8(FailureText(message)).c_str(), caption.c_str(),
+              MB_ICONERROR | MB_OK);
+  // The owner gets activation back, and with it the focus to the field that had it.
+  if (IsWindowVisible(owner) && GetActiveWindow() != owner) SetActiveWindow(owner);
+}
+
+void HandleFailure(HWND owner, std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EAbort&) {
+    // Silent by design: the handler that raised it has simply stopped.
+  } catch (const Exception& exception) {
+    ShowFailure(owner, exception.Message());
+  } catch (...) {
+    ShowFailure(owner, {});
+  }
+}
+
+int StartupShowCommand() {
+  STARTUPINFOW info{};
+  info.cb = sizeof info;
+  GetStartupInfoW(&info);
+  if ((info.dwFlags & STARTF_USESHOWWINDOW) != 0) return info.wShowWindow;
+  return kShowDefault;
+}
+
+}  // namespace mirnavo::win

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace mirnavo::win {
+
+// The application object: a hidden top-level window whose caption is the application title.
+// It owns the main window, so the program's taskbar button is its own and shows the title;
+// it rereads the number format when the system's regional settings change.
+class TApplication {
+ public:
+  explicit TApplication(HINSTANCE instance);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  HWND Handle() const { return window_; }
+
+  // Creates the main window, shows it as show_command asks and runs the message loop until it
+  // is closed. A failure on the way shows one error box. Always returns 0.
+  int Run(int show_command);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void OnSize(WPARAM kind);
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  HWND main_window_ = nullptr;
+};
+
+// The title for the running executable: its file name up to the first ".", everything after
+// the first character lower-cased by the system. FUEL.EXE gives "Fuel".
+std::wstring ApplicationTitle();
+
+// Shows the error box for a failure message (UTF-8): owned by owner, stop icon, one OK button,
+// the application title as caption. Returns when the user has closed it.
+void ShowFailure(HWND owner, std::string_view message);
+
+// What a guard does with a caught failure: an EAbort is silent, any other Exception shows its
+// message, anything else shows an empty box.
+void HandleFailure(HWND owner, std::exception_ptr failure);
+
+// Win32's show values that change how the main window first appears.
+inline constexpr int kShowMaximized = 3;
+inline constexpr int kShowMinNoActive = 7;
+inline constexpr int kShowDefault = 10;
+
+// The show command in the process's start-up information, if it carries one; else kShowDefault.
+int StartupShowCommand();
+
+}  // namespace mirnavo::win

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace mirnavo::win {
+
+// The face the window is drawn in: the designed one where it is installed, otherwise the
+// first Japanese proportional face that is.
+struct FontFace {
+  std::wstring name;
+  BYTE charset = DEFAULT_CHARSET;
+};
+
+FontFace ChooseFace(const wchar_t* design_face);
+
+// A font of the face whose characters are pixels high (a negative height, as LOGFONT has it).
+HFONT CreateFaceFont(const FontFace& face, int character_height);
+
+// What GDI measures of a text in a font: its extent, and the font's line height.
+SIZE MeasureText(HFONT font, const wchar_t* text);
+int LineHeight(HFONT font);
+
+// The screen's resolution that the program is laid out for, in pixels per inch.
+int SystemDpi();
+
+}  // namespace mirnavo::win

@@ -1,0 +1,336 @@
+#include "unit1.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
+#include "application.h"
+#include "exceptions.h"
+#include "scaling.h"
+#include "utf.h"
+
+namespace mirnavo::win {
+namespace {
+
+constexpr wchar_t kClassName[] = L"TForm1";
+
+int SystemColourIndex(SystemColour colour) {
+  switch (colour) {
+    case SystemColour::kButtonFace:
+      return COLOR_BTNFACE;
+    case SystemColour::kWindow:
+      return COLOR_WINDOW;
+    case SystemColour::k3DLight:
+      return COLOR_3DLIGHT;
+    case SystemColour::kWindowText:
+      return COLOR_WINDOWTEXT;
+  }
+  return COLOR_BTNFACE;
+}
+
+// The change handlers, bound by the field's name as the form definition names its handler.
+struct ChangeBinding {
+  std::string_view field;
+  void (TForm1::*handler)();
+};
+constexpr ChangeBinding kChangeBindings[] = {
+    {"Edit1", &TForm1::Edit1Change}, {"Edit2", &TForm1::Edit2Change},
+    {"Edit3", &TForm1::Edit3Change}, {"Edit4", &TForm1::Edit4Change},
+    {"Edit5", &TForm1::Edit5Change},
+};
+
+int FieldId(Field field) { return 1001 + static_cast<int>(field); }
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC window_procedure) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = window_procedure;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconW(instance, L"MAINICON");
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kClassName;
+  RegisterClassExW(&window_class);  // fails harmlessly when already registered
+}
+
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+
+}  // namespace
+
+TForm1::TForm1(HINSTANCE instance, HWND application_window, const FontFace& face, int screen_dpi) {
+  LayOut(face, screen_dpi);
+  RegisterWindowClass(instance, WindowProc);
+  RECT outer{0, 0, client_size_.cx, client_size_.cy};
+  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+  outer_size_ = {outer.right - outer.left, outer.bottom - outer.top};
+  window_ = CreateWindowExW(0, kClassName, kForm1Definition.caption, kWindowStyle,
+                            kForm1Definition.left, kForm1Definition.top, outer_size_.cx,
+                            outer_size_.cy, application_window, nullptr, instance, this);
+  if (window_ == nullptr) throw Exception("ウィンドウを作成できません");
+  CreateControls(instance);
+  changes_bound_ = true;
+}
+
+TForm1::~TForm1() {
+  if (window_ != nullptr && IsWindow(window_)) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  for (const auto& [points, font] : own_fonts_) DeleteObject(font);
+  if (form_font_ != nullptr) DeleteObject(form_font_);
+}
+
+HFONT TForm1::FontOfPoints(const FontFace& face, int points, int screen_dpi) {
+  for (const auto& [size, font] : own_fonts_)
+    if (size == points) return font;
+  HFONT font = CreateFaceFont(face, -PointsToPixels(points, screen_dpi));
+  own_fonts_.emplace_back(points, font);
+  return font;
+}
+
+void TForm1::LayOut(const FontFace& face, int screen_dpi) {
+  const FormDefinition& form = kForm1Definition;
+  const int design_pixels = PointsToPixels(form.font_points, form.pixels_per_inch);
+  form_font_ = CreateFaceFont(
+      face, -FontPixelsForResolution(design_pixels, screen_dpi, form.pixels_per_inch));
+  const int measured = MeasureText(form_font_, L"0").cy;
+
+  controls_.clear();
+  for (const ControlDefinition& control : kForm1Controls) {
+    HFONT font = form_font_;
+    if (control.font_points != 0) {
+      const int own_pixels = PointsToPixels(control.font_points, form.pixels_per_inch);
+      font = FontOfPoints(face, OwnFontPoints(own_pixels, screen_dpi, measured, form.text_height),
+                          screen_dpi);
+    }
+    const Edges edges = ScaleEdges(
+        {control.left, control.top, control.left + control.width, control.top + control.height},
+        measured, form.text_height);
+    RECT bounds{edges.left, edges.top, edges.right, edges.bottom};
+    if (control.kind == ControlKind::kEdit) {
+      // An edit is as high as its font's line plus its sunken three-dimensional border.
+      bounds.bottom = bounds.top + LineHeight(font) + 8;
+    } else if (control.kind == ControlKind::kLabel) {
+      const SIZE caption = MeasureText(font, control.caption);
+      bounds.right = bounds.left + caption.cx;
+      bounds.bottom = bounds.top + caption.cy;
+    }
+    controls_.push_back({&control, bounds, font, nullptr});
+  }
+  // The client area is the bounding box of the controls, from the origin.
+  client_size_ = {};
+  for (const Placed& placed : controls_) {
+    client_size_.cx = std::max(client_size_.cx, placed.bounds.right);
+    client_size_.cy = std::max(client_size_.cy, placed.bounds.bottom);
+  }
+}
+
+void TForm1::CreateControls(HINSTANCE instance) {
+  // Labels first, then the fields in tab order: the dialog manager tabs in creation order.
+  std::vector<Placed*> order;
+  for (Placed& placed : controls_)
+    if (placed.definition->kind == ControlKind::kLabel) order.push_back(&placed);
+  std::vector<Placed*> fields;
+  for (Placed& placed : controls_)
+    if (placed.definition->kind == ControlKind::kEdit) fields.push_back(&placed);
+  std::stable_sort(fields.begin(), fields.end(), [](const Placed* a, const Placed* b) {
+    return a->definition->tab_order < b->definition->tab_order;
+  });
+  order.insert(order.end(), fields.begin(), fields.end());
+
+  for (Placed* placed : order) {
+    const ControlDefinition& control = *placed->definition;
+    const bool edit = control.kind == ControlKind::kEdit;
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    if (edit) {
+      style |= ES_LEFT | ES_AUTOHSCROLL;
+      if (control.read_only) style |= ES_READONLY;
+      if (control.tab_stop) style |= WS_TABSTOP;
+    } else {
+      style |= SS_LEFT | SS_NOPREFIX;
+    }
+    const RECT& r = placed->bounds;
+    placed->window = CreateWindowExW(
+        edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"STATIC", control.caption, style, r.left,
+        r.top, r.right - r.left, r.bottom - r.top, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
+    if (placed->window == nullptr) throw Exception("ウィンドウを作成できません");
+    SendMessageW(placed->window, WM_SETFONT, reinterpret_cast<WPARAM>(placed->font), FALSE);
+    if (edit) AttachFieldBehaviour(placed->window, arrival_);
+  }
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* created = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    created->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+  }
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  // No failure may leave a window procedure: it would unwind through the system's frames.
+  try {
+    return form->HandleMessage(message, wparam, lparam);
+  } catch (...) {
+    HandleFailure(window, std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(wparam, lparam);
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      return OnControlColour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_ACTIVATE:
+      OnActivate(wparam);
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus(last_focus_);
+      return 0;
+    case WM_GETMINMAXINFO:
+      OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lparam));
+      return 0;
+    case WM_SYSCOMMAND:
+      if (OnSysCommand(wparam)) return 0;
+      break;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void TForm1::OnCommand(WPARAM wparam, LPARAM lparam) {
+  // Enter and Esc reach here as IDOK and IDCANCEL from the dialog manager; they do nothing.
+  if (HIWORD(wparam) != EN_CHANGE || lparam == 0) return;
+  OnFieldChange(LOWORD(wparam));
+}
+
+void TForm1::OnFieldChange(int control_id) {
+  if (!changes_bound_ || writing_) return;
+  for (const Placed& placed : controls_) {
+    const ControlDefinition& control = *placed.definition;
+    if (control.id != control_id || !control.has_change_handler) continue;
+    for (const ChangeBinding& binding : kChangeBindings)
+      if (binding.field == control.name) (this->*binding.handler)();
+  }
+}
+
+LRESULT TForm1::OnControlColour(HDC dc, HWND control) {
+  // Labels take the window's colour; fields their own, read-only or not.
+  const Placed* placed = FindPlaced(control);
+  const SystemColour colour =
+      placed != nullptr ? placed->definition->colour : kForm1Definition.colour;
+  const int index = SystemColourIndex(colour);
+  SetTextColor(dc, GetSysColor(SystemColourIndex(kForm1Definition.font_colour)));
+  SetBkColor(dc, GetSysColor(index));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(index));
+}
+
+void TForm1::OnPaint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window_, &paint);
+  for (const Placed& placed : controls_) {
+    if (placed.definition->kind != ControlKind::kBevel) continue;
+    // A raised box: left and top edges lit, right and bottom edges in shadow.
+    const RECT& r = placed.bounds;
+    const int right = r.right - 1;
+    const int bottom = r.bottom - 1;
+    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    HGDIOBJ previous = SelectObject(dc, light);
+    MoveToEx(dc, r.left, bottom, nullptr);
+    LineTo(dc, r.left, r.top);
+    LineTo(dc, right, r.top);
+    SelectObject(dc, shadow);
+    LineTo(dc, right, bottom);
+    LineTo(dc, r.left - 1, bottom);
+    SelectObject(dc, previous);
+    DeleteObject(light);
+    DeleteObject(shadow);
+  }
+  EndPaint(window_, &paint);
+}
+
+void TForm1::OnActivate(WPARAM wparam) {
+  if (LOWORD(wparam) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window_, focus)) last_focus_ = focus;
+    return;
+  }
+  if (HIWORD(wparam) != 0) return;  // activated while minimised: no focus to give yet
+  RestoreFocus(last_focus_);
+}
+
+void TForm1::RestoreFocus(HWND control) {
+  if (control != nullptr && IsWindow(control)) {
+    arrival_.restoring = true;
+    SetFocus(control);
+    arrival_.restoring = false;
+    return;
+  }
+  // The first activation: the first tab stop, entered like any other.
+  if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) SetFocus(first);
+}
+
+void TForm1::OnGetMinMaxInfo(MINMAXINFO& info) const {
+  // The size follows from the controls; neither the border nor maximising changes it.
+  info.ptMinTrackSize = {outer_size_.cx, outer_size_.cy};
+  info.ptMaxTrackSize = {outer_size_.cx, outer_size_.cy};
+  info.ptMaxSize = {outer_size_.cx, outer_size_.cy};
+  info.ptMaxPosition = {kForm1Definition.left, kForm1Definition.top};
+}
+
+bool TForm1::OnSysCommand(WPARAM wparam) {
+  // The program minimises as a whole, to the application window's taskbar button.
+  if ((wparam & 0xFFF0) != SC_MINIMIZE) return false;
+  ShowWindow(GetWindow(window_, GW_OWNER), SW_MINIMIZE);
+  return true;
+}
+
+const TForm1::Placed* TForm1::FindPlaced(HWND control) const {
+  for (const Placed& placed : controls_)
+    if (placed.window == control) return &placed;
+  return nullptr;
+}
+
+HWND TForm1::FieldWindow(Field field) const { return GetDlgItem(window_, FieldId(field)); }
+
+std::string TForm1::ReadText(Field field) const {
+  HWND edit = FieldWindow(field);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  return Utf8FromWide(text);
+}
+
+void TForm1::WriteText(Field field, const std::string& text) {
+  // Writing the same text again would still move the caret and drop the selection.
+  if (ReadText(field) == text) return;
+  writing_ = true;
+  SetWindowTextW(FieldWindow(field), WideFromUtf8(text).c_str());
+  writing_ = false;
+}
+
+void TForm1::Edit1Change() { RunRecalculation(); }
+void TForm1::Edit2Change() { RunRecalculation(); }
+void TForm1::Edit4Change() { RunRecalculation(); }
+void TForm1::Edit3Change() { RunRecalculation(); }
+void TForm1::Edit5Change() { RunRecalculation(); }
+
+void TForm1::RunRecalculation() { Recalculate(*this); }
+
+}  // namespace mirnavo::win

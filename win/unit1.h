@@ -1,0 +1,78 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <vector>
+
+#include "edit_field.h"
+#include "fonts.h"
+#include "form_definition.h"
+#include "recalculate.h"
+
+namespace mirnavo::win {
+
+// The main window: five input fields, five read-only result fields, seven labels and a raised
+// frame, laid out from the form definition. Every change to an input field's text runs the
+// recalculation once; the window has no other behaviour of its own.
+class TForm1 : public FieldTexts {
+ public:
+  // Creates the window, owned by the application window, laid out for screen_dpi. Throws a
+  // failure when the system refuses a window.
+  TForm1(HINSTANCE instance, HWND application_window, const FontFace& face, int screen_dpi);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return window_; }
+
+  std::string ReadText(Field field) const override;
+  void WriteText(Field field, const std::string& text) override;
+
+  void Edit1Change();
+  void Edit2Change();
+  void Edit4Change();
+  void Edit3Change();
+  void Edit5Change();
+
+  // Gives the focus back to the control that had it, with its caret and selection.
+  void RestoreFocus(HWND control);
+
+ private:
+  struct Placed {
+    const ControlDefinition* definition;
+    RECT bounds;
+    HFONT font;
+    HWND window;  // null for the bevel
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void OnCommand(WPARAM wparam, LPARAM lparam);
+  void OnFieldChange(int control_id);
+  LRESULT OnControlColour(HDC dc, HWND control);
+  void OnPaint();
+  void OnActivate(WPARAM wparam);
+  void OnGetMinMaxInfo(MINMAXINFO& info) const;
+  bool OnSysCommand(WPARAM wparam);
+
+  void LayOut(const FontFace& face, int screen_dpi);
+  HFONT FontOfPoints(const FontFace& face, int points, int screen_dpi);
+  void CreateControls(HINSTANCE instance);
+  HWND FieldWindow(Field field) const;
+  const Placed* FindPlaced(HWND control) const;
+  void RunRecalculation();
+
+  HWND window_ = nullptr;
+  SIZE client_size_{};
+  SIZE outer_size_{};
+  HFONT form_font_ = nullptr;
+  std::vector<std::pair<int, HFONT>> own_fonts_;  // by point size
+  std::vector<Placed> controls_;
+  FocusArrival arrival_;
+  HWND last_focus_ = nullptr;
+  bool changes_bound_ = false;  // no handler runs while the fields are being created
+  bool writing_ = false;        // the window's own writes run no handler
+};
+
+}  // namespace mirnavo::win
