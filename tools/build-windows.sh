@@ -24,6 +24,6 @@ cmake -S . -B build-windows -G Ninja \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_TESTS=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF \
   -DMIRNAVO_BUILD_WINDOWS_SHELL=ON >&2
-cmake --build build-windows -j "$(nproc)" --target mirnavo >&2
+cmake --build build-windows -j "$(nproc)" >&2
 (cd build-windows && cpack -G ZIP >&2)
 realpath build-windows/mirnavo.exe
