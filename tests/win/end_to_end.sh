@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the Windows program under Wine on a virtual X server with a window manager, types the
 # example into it with real X key events, reads the ten fields back from another Windows process
-# (window_probe.exe), triggers the error box, walks the Tab order, closes the window with Alt+F4
-# and checks that the program ends with exit code 0.
+# (window_probe.exe), triggers the error box, walks the Tab order, clicks into fields, closes the
+# window with Alt+F4 and checks that the program ends with exit code 0.
 # Usage: end_to_end.sh MIRNAVO_EXE WINDOW_PROBE_EXE WORK_DIR
 # WORK_DIR keeps the Wine prefix (made once) and the screenshots example.png and error_box.png.
 set -euo pipefail
@@ -168,6 +168,31 @@ press_and_expect_focus shift+Tab Edit4 0 4
 press_and_expect_focus shift+Tab Edit2 0 3
 press_and_expect_focus shift+Tab Edit1 0 5
 expect_fields "${example[@]}"
+
+# A left click puts the caret where it clicks and selects nothing; a right click focuses the
+# field, selects its whole text and opens its context menu, which Esc closes.
+click_field() {
+  local point
+  point=$(probe click-point "$2") || fail "no point to click in Edit$2"
+  xdotool mousemove $point click "$1"
+}
+click_field 1 2
+expect_focus Edit2 3 3
+click_field 3 3
+expect_focus Edit3 0 3
+xdotool key Escape
+# A result field takes focus by a click and shows a caret, but refuses typing. Tab from it goes to
+# Edit1, and only after the keys before it have been handled, so the fields are read after them.
+click_field 1 6
+expect_focus Edit6 5 5
+xdotool type 9
+xdotool key BackSpace
+press_and_expect_focus Tab Edit1 0 5
+expect_fields "${example[@]}"
+probe expect-no-error-box 0 || fail "an error box after typing into a result field"
+click_field 1 8
+expect_focus Edit8 7 7
+press_and_expect_focus shift+Tab Edit5 0 4
 
 xdotool key alt+F4
 timeout 20 tail --pid="$app" -f /dev/null || fail "the program did not end after Alt+F4"

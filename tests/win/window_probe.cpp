@@ -8,6 +8,7 @@
 //   expect-fields SECONDS TEXT x 10   waits until the fields read TEXT...; prints what it read
 //   focus                             "NAME START END": focused control and its selection
 //   expect-focus SECONDS NAME START END   waits until focus and selection are as given
+//   click-point N                     "X Y": a screen point in EditN, right of a short text
 //   caption                           the main window's caption
 //   title                             the caption of the hidden window that owns the main window
 //   error-box SECONDS                 waits for the error box; prints its caption, its text and
@@ -164,6 +165,13 @@ bool WaitFor(double seconds, Condition met) {
   return true;
 }
 
+std::optional<int> ParseFieldNumber(const std::wstring& text) {
+  wchar_t* end = nullptr;
+  const long n = std::wcstol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != L'\0' || n < 1 || n > kFieldCount) return std::nullopt;
+  return static_cast<int>(n);
+}
+
 std::optional<double> ParseSeconds(const wchar_t* text) {
   wchar_t* end = nullptr;
   const double seconds = std::wcstod(text, &end);
@@ -214,6 +222,18 @@ int Run(const std::vector<std::wstring>& args) {
     });
     WriteUtf8(seen);
     return met ? kExitOk : kExitNotMet;
+  }
+  if (command == L"click-point" && arity == 1 && ParseFieldNumber(args[1])) {
+    HWND field = GetDlgItem(FindMainWindow(), kFirstFieldId + *ParseFieldNumber(args[1]) - 1);
+    RECT rect{};
+    if (field == nullptr || !GetWindowRect(field, &rect)) {
+      WriteError(L"no such field");
+      return kExitNotMet;
+    }
+    // Near the right edge, so that a click there puts the caret after the text.
+    WriteUtf8(std::to_wstring(rect.right - 6) + L" " +
+              std::to_wstring((rect.top + rect.bottom) / 2));
+    return kExitOk;
   }
   if (command == L"caption" && arity == 0) {
     WriteUtf8(WindowText(FindMainWindow()));
