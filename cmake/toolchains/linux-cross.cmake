@@ -9,9 +9,21 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Optional: a folder with the target's own Debian packages unpacked (Qt for the program), made by
+# tools/target-sysroot.sh; it then also gives the test programs their libraries under qemu.
+set(MIRNAVO_TARGET_SYSROOT "" CACHE PATH "Unpacked Debian packages of the target architecture")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MIRNAVO_TARGET_SYSROOT)
+set(MIRNAVO_LIBRARY_ROOT /usr/${MIRNAVO_TARGET_TRIPLE})
+if(MIRNAVO_TARGET_SYSROOT)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${MIRNAVO_TARGET_SYSROOT})
+  # The libraries' own dependencies, which the linker must see but nothing links directly.
+  set(CMAKE_EXE_LINKER_FLAGS_INIT
+      "-Wl,-rpath-link,${MIRNAVO_TARGET_SYSROOT}/usr/lib/${MIRNAVO_TARGET_TRIPLE}:${MIRNAVO_TARGET_SYSROOT}/lib/${MIRNAVO_TARGET_TRIPLE}")
+  set(MIRNAVO_LIBRARY_ROOT ${MIRNAVO_TARGET_SYSROOT})
+endif()
+
 find_program(MIRNAVO_QEMU ${MIRNAVO_QEMU_NAME} NO_CMAKE_FIND_ROOT_PATH)
 if(MIRNAVO_QEMU)
-  # -L: the target's dynamic loader and shared libraries, which Debian installs beside the
-  # cross compiler.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRNAVO_QEMU} -L /usr/${MIRNAVO_TARGET_TRIPLE})
+  # -L: the target's dynamic loader and shared libraries.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRNAVO_QEMU} -L ${MIRNAVO_LIBRARY_ROOT})
 endif()
