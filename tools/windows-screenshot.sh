@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the Windows program's window under Wine, title bar included, on a
+# virtual X server with a window manager, after typing the example values into the input fields.
+# Usage: bash tools/windows-screenshot.sh [output.png] [dots-per-inch]
+#        (defaults: docs/screenshot-windows.png 96)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != --inside-xvfb ]; then
+  out=$(realpath -m "${1:-docs/screenshot-windows.png}")
+  dpi=${2:-96}
+  exe=$(bash tools/build-windows.sh | tail -n 1)
+  mkdir -p "$(dirname "$out")"
+  exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$out" "$dpi" "$exe"
+fi
+
+out=$2
+dpi=$3
+exe=$4
+work=$PWD/build-windows/screenshot
+# A prefix of our own, never the user's ~/.wine; no Mono or Gecko installer dialogs.
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's own dialogs get a face with Japanese glyphs under a Japanese locale, as on the Windows
+# the program is made for.
+if [ ! -f "$work/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$work/locale"
+  localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
+fi
+export LOCPATH=$work/locale LC_ALL=ja_JP.UTF-8
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+# The screen resolution Wine reports to programs.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+wineserver -w
+
+pids=()
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+source tools/window-manager.sh
+start_window_manager
+pids+=("$wm_pid")
+wine "$exe" &
+app=$!
+pids+=("$app")
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1)
+xdotool windowactivate --sync "$window"
+for value in 148.5 350 12.3 350 18.7; do
+  xdotool type --delay 30 "$value"
+  [ "$value" = 18.7 ] || xdotool key Tab
+done
+sleep 0.5
+import -frame -window "$window" "png:$out"
+xdotool key alt+F4
+wait "$app"
+echo "screenshot: $out"
