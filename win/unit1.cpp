@@ -56,8 +56,10 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC window_procedure) {
   RegisterClassExW(&window_class);  // fails harmlessly when already registered
 }
 
+// A fixed border: the size follows from the controls, and window managers that resize
+// maximised windows (as under Wine) would otherwise stretch the frame around it.
 constexpr DWORD kWindowStyle =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 }  // namespace
 
