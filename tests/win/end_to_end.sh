@@ -92,6 +92,13 @@ press_and_expect_focus() {
   expect_focus "$@"
 }
 
+# Clicks mouse button $1 into field Edit$2, right of its text.
+click_field() {
+  local point
+  point=$(probe click-point "$2") || fail "no point to click in Edit$2"
+  xdotool mousemove $point click "$1"
+}
+
 # Under this name the application title, and so the error box's caption, is "Fuel".
 cp "$program" "$work/FUEL.EXE"
 
@@ -171,11 +178,6 @@ expect_fields "${example[@]}"
 
 # A left click puts the caret where it clicks and selects nothing; a right click focuses the
 # field, selects its whole text and opens its context menu, which Esc closes.
-click_field() {
-  local point
-  point=$(probe click-point "$2") || fail "no point to click in Edit$2"
-  xdotool mousemove $point click "$1"
-}
 click_field 1 2
 expect_focus Edit2 3 3
 click_field 3 3
