@@ -61,14 +61,6 @@ Extended Extended::RoundAndPackOutOfRange(bool negative, int exponent, std::uint
   return FromFields(negative, (kept & kLeadingBit) != 0 ? 1 : 0, kept);
 }
 
-std::uint64_t Extended::RoundedShiftRight(std::uint64_t value, int shift) {
-  if (shift == 0) return value;
-  if (shift > 64) return 0;
-  const std::uint64_t kept = shift == 64 ? 0 : value >> shift;
-  const std::uint64_t rest = value << (64 - shift);
-  return kept + (RoundsUp(kept, rest) ? 1 : 0);
-}
-
 Extended::Unpacked Extended::Normalized() const {
   if (BiasedExponent() != 0) return Unpack();
   const int shift = std::countl_zero(significand_);
@@ -137,16 +129,6 @@ Extended Extended::DivideSpecial(Extended a, Extended b) {
   if (b.IsZero()) return a.IsZero() ? kDefaultNaN : Infinity(negative);
   if (a.IsZero()) return FromFields(negative, 0, 0);
   return DivideUnpacked(a.Normalized(), b.Normalized());
-}
-
-Extended Extended::RoundToInteger() const {
-  if (IsNaN()) return Quiet(*this);
-  if (IsInf() || IsZero()) return *this;
-  const Unpacked x = Normalized();
-  const int fraction_bits = kBias + 63 - x.exponent;
-  if (fraction_bits <= 0) return *this;
-  const Extended integer = FromUInt64(RoundedShiftRight(x.significand, fraction_bits));
-  return x.negative ? -integer : integer;
 }
 
 double Extended::ToDouble() const {

@@ -88,14 +88,12 @@ class Extended {
   constexpr bool IsFinite() const { return BiasedExponent() != kSpecialExponent; }
   constexpr bool SignBit() const { return (sign_exponent_ & kSignBit) != 0; }
 
-  // Nearest integer, ties to even; keeps the sign of a zero result.
-  Extended RoundToInteger() const;
   // Rounds once to double, ties to even, subnormals included; overflow gives an infinity.
   double ToDouble() const;
-  // For integral values in [0, 2^64).
-  constexpr std::uint64_t ToUInt64() const {
-    const int exponent = BiasedExponent() - kBias;
-    return exponent < 0 ? 0 : significand_ >> (63 - exponent);
+  // The nearest integer, ties to even, for 0 <= x < 2^64 - 1/2.
+  constexpr std::uint64_t RoundToUInt64() const {
+    const int fraction_bits = kBias + 63 - BiasedExponent();
+    return fraction_bits <= 0 ? significand_ : RoundedShiftRight(significand_, fraction_bits);
   }
 
   constexpr int BiasedExponent() const { return sign_exponent_ & 0x7FFF; }
@@ -168,7 +166,13 @@ class Extended {
   // The value normalised, subnormals included; finite and not zero.
   Unpacked Normalized() const;
   // value / 2^shift rounded to an integer, ties to even; shift >= 0.
-  static std::uint64_t RoundedShiftRight(std::uint64_t value, int shift);
+  static constexpr std::uint64_t RoundedShiftRight(std::uint64_t value, int shift) {
+    if (shift == 0) return value;
+    if (shift > 64) return 0;
+    const std::uint64_t kept = shift == 64 ? 0 : value >> shift;
+    const std::uint64_t rest = value << (64 - shift);
+    return kept + (RoundsUp(kept, rest) ? 1 : 0);
+  }
 
   static Extended AddUnpacked(Unpacked a, Unpacked b);
   static Extended MultiplyUnpacked(Unpacked a, Unpacked b) {

@@ -10,8 +10,6 @@ void EstablishFloatEnvironment() {
   std::fesetround(FE_TONEAREST);
 }
 
-thread_local int FloatStatusGuard::depth_ = 0;
-
 void FloatStatusGuard::ClearStatus() {
 #if defined(__x86_64__)
   // The same flags as feclearexcept(FE_ALL_EXCEPT), which saves and reloads the whole x87

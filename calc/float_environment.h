@@ -10,22 +10,19 @@ namespace mirnavo {
 // (checked_arithmetic.h). Called once at start-up, before any calculation.
 void EstablishFloatEnvironment();
 
-// Clears the floating-point status flags when the outermost guard of a thread goes out of
-// scope, so that no flag raised inside a calculation (the inexact or underflow of from_chars
-// or of a narrowing to single precision) outlives it. Guards nest freely: the inner ones cost only
-// a count.
+// Clears the floating-point status flags when it goes out of scope, so that no flag raised
+// inside a recalculation (the inexact or underflow of from_chars or of a narrowing to single
+// precision) outlives it. The flags cannot change a result; they are cleared so that code
+// around the calculation finds the state it left.
 class FloatStatusGuard {
  public:
-  FloatStatusGuard() { ++depth_; }
+  FloatStatusGuard() = default;
   FloatStatusGuard(const FloatStatusGuard&) = delete;
   FloatStatusGuard& operator=(const FloatStatusGuard&) = delete;
-  ~FloatStatusGuard() {
-    if (--depth_ == 0) ClearStatus();
-  }
+  ~FloatStatusGuard() { ClearStatus(); }
 
  private:
   static void ClearStatus();
-  static thread_local int depth_;
 };
 
 }  // namespace mirnavo

@@ -43,9 +43,6 @@ void WriteEighteenDigits(std::uint64_t n, char* out) {
   write_nine(static_cast<std::uint32_t>(n % 1'000'000'000), out + 9);
 }
 
-// The integer nearest to x (ties to even), for 0 <= x < 2^64 - 1/2.
-std::uint64_t RoundToUInt64(Extended x) { return x.RoundToInteger().ToUInt64(); }
-
 // magnitude: a double widened, finite, positive and (in the extended format) normal.
 DecimalForm ToDecimalForm(Extended magnitude) {
   // 19728 / 65536 = 0.30102539..., just below log10(2) = 0.30102999...; the arithmetic
@@ -54,9 +51,9 @@ DecimalForm ToDecimalForm(Extended magnitude) {
 
   // Eighteen digits: scale so that the integer part has 18 digits (or one more or one less
   // when the estimate is off by one), then round to an integer.
-  std::uint64_t scaled = RoundToUInt64(ScaleByPowerOfTen(magnitude, 18 - exponent));
+  std::uint64_t scaled = ScaleByPowerOfTen(magnitude, 18 - exponent).RoundToUInt64();
   while (scaled >= kTenToThe18) {
-    scaled = RoundToUInt64(Extended::FromUInt64(scaled) / kTen);
+    scaled = (Extended::FromUInt64(scaled) / kTen).RoundToUInt64();
     ++exponent;
   }
   char eighteen[18];

@@ -1,13 +1,11 @@
 #include "parse_number_text.h"
 
-#include "float_environment.h"
 #include "number_format.h"
 #include "parse_decimal_text.h"
 
 namespace mirnavo {
 
 NumberTextResult ParseNumberText(std::string_view text) {
-  FloatStatusGuard clean_status;
   NumberTextResult first = ParseLocaleNumberText(text, CurrentNumberFormat().user_locale);
   if (first.Succeeded()) return first;
   if (const std::optional<Extended> second = ParseDecimalText(text)) return {S_OK_CODE, *second};

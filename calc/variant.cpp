@@ -3,7 +3,6 @@
 #include "checked_arithmetic.h"
 #include "exceptions.h"
 #include "extended.h"
-#include "float_environment.h"
 #include "format_number_text.h"
 #include "parse_number_text.h"
 #include "variant_errors.h"
@@ -78,7 +77,6 @@ Variant operator+(const Variant& left, const Variant& right) {
 }
 
 float ToSingle(const Variant& value) {
-  FloatStatusGuard clean_status;
   // 2^128 - 2^103: the doubles from here on would round past the largest single.
   constexpr double kBound = 340282356779733661637539395458142568448.0;
   double d;

@@ -193,27 +193,24 @@ TEST(Extended, RoundsToDoubleOnce) {
 
 TEST(Extended, RoundsToIntegerWithTiesToEven) {
   const struct Case {
-    double x;
-    double expected;
+    Extended x;
+    std::uint64_t expected;
   } cases[] = {
-      {0.5, 0},
-      {1.5, 2},
-      {2.5, 2},
-      {-0.5, -0.0},
-      {-2.5, -2},
-      {0.49999999999999994, 0},
-      {0.75, 1},
-      {1e300, 1e300},
-      {-7, -7},
-      {4503599627370495.5, 4503599627370496},
-      {std::numeric_limits<double>::denorm_min(), 0},
+      {Extended(0.5), 0},
+      {Extended(1.5), 2},
+      {Extended(2.5), 2},
+      {Extended(0.49999999999999994), 0},
+      {Extended(0.75), 1},
+      {Extended(123456789.5), 123456790},
+      {Extended(4503599627370495.5), 4503599627370496},
+      {Extended(1e-300), 0},
+      {Subnormal(kTop - 1), 0},
+      {Extended(), 0},
+      {Make(62, kOnes), kTop},  // 2^63 - 1/2, the largest value with a fraction: a tie
+      {Make(63, kOnes), kOnes},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Extended(c.x).RoundToInteger(), Extended(c.expected)) << c.x;
-  // The largest value with a fraction: 2^63 - 0.5 is a tie to 2^63.
-  EXPECT_EQ(Make(62, kOnes).RoundToInteger(), Make(63, kTop));
-  EXPECT_EQ(Make(62, kOnes).RoundToInteger().ToUInt64(), kTop);
-  EXPECT_EQ(Extended(123456789.0).ToUInt64(), 123456789u);
+    EXPECT_EQ(c.x.RoundToUInt64(), c.expected) << ::testing::PrintToString(c.x);
 }
 
 }  // namespace

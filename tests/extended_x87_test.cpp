@@ -312,10 +312,12 @@ TEST_F(X87, ConversionsGiveTheHardwareBits) {
       ADD_FAILURE() << Hex(x) << " to double: " << std::hex
                     << std::bit_cast<std::uint64_t>(x.ToDouble()) << ", the x87 gives "
                     << to_double;
-    const Extended integer = FromNative(std::rint(operand));
-    if (x.RoundToInteger() != integer && Report())
-      ADD_FAILURE() << Hex(x) << " to integer: " << Hex(x.RoundToInteger()) << ", the x87 gives "
-                    << Hex(integer);
+    if (!x.SignBit() && x.BiasedExponent() < kBias + 63) {
+      const auto unsigned_integer = static_cast<std::uint64_t>(std::rint(operand));
+      if (x.RoundToUInt64() != unsigned_integer && Report())
+        ADD_FAILURE() << Hex(x) << " to uint64: " << x.RoundToUInt64() << ", the x87 gives "
+                      << unsigned_integer;
+    }
   }
   for (std::uint64_t i = 0; i < cases; ++i) {
     const std::uint64_t bits = random();

@@ -69,8 +69,10 @@ TEST(FloatEnvironment, DoesNotChangeWhatTheExtendedConversionsGive) {
   EstablishFloatEnvironment();
 }
 
-// Inexact, underflow and the faults that became failures must not outlive a call.
-TEST(FloatStatus, IsClearAfterEveryConversionAndRecalculation) {
+// The extended conversions raise no flag at all, not even for overflow or underflow; what the
+// standard library raises inside a recalculation (from_chars, the narrowing to single
+// precision) is cleared when it ends, also when it fails.
+TEST(FloatStatus, IsClearAfterTheExtendedConversionsAndEveryRecalculation) {
   testing::ScopedNumberFormat dot('.');
   const auto expect_clear = [](const std::string& what) {
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << what;
@@ -82,8 +84,6 @@ TEST(FloatStatus, IsClearAfterEveryConversionAndRecalculation) {
   expect_clear("ParseDecimalText overflow");
   (void)ParseDecimalText("1E-4999");
   expect_clear("ParseDecimalText underflow");
-  (void)ParseNumberText("0.1");
-  expect_clear("ParseNumberText");
 
   testing::FieldTable fields;
   fields[Field::Edit1] = "148.5";
