@@ -17,9 +17,13 @@ constexpr Extended kTen(10.0);
 // A finite, non-zero magnitude as digits d1..dn (n <= 15, no trailing zero) with value
 // about 0.d1d2..dn × 10^exponent.
 struct DecimalForm {
-  char digits[kSignificantDigits];
+  // The eighteen digits as written; the form's digits start at `first` (a leading "0" skipped).
+  char eighteen[18];
+  int first;
   int count;
   int exponent;
+
+  const char* Digits() const { return eighteen + first; }
 };
 
 // Writes n < 10^18 as exactly 18 digits. Two 9-digit halves, two digits at a time, so that the
@@ -56,32 +60,29 @@ DecimalForm ToDecimalForm(Extended magnitude) {
     scaled = (Extended::FromUInt64(scaled) / kTen).RoundToUInt64();
     ++exponent;
   }
-  char eighteen[18];
-  WriteEighteenDigits(scaled, eighteen);
-  const char* digits = eighteen;
-  if (digits[0] == '0') {
-    ++digits;
-    --exponent;
-  }
+  // The digits stay where they are written: copying the fresh byte stores out in wider loads
+  // stalls the store forwarding.
+  DecimalForm form;
+  WriteEighteenDigits(scaled, form.eighteen);
+  form.first = form.eighteen[0] == '0' ? 1 : 0;
+  form.exponent = exponent - form.first;
 
   // Fifteen digits, rounding half up on the 16th digit alone.
-  DecimalForm form{};
-  form.exponent = exponent;
+  char* digits = form.eighteen + form.first;
   int count = kSignificantDigits;
-  for (int i = 0; i < count; ++i) form.digits[i] = digits[i];
   if (digits[kSignificantDigits] >= '5') {
     int i = count - 1;
-    while (i >= 0 && form.digits[i] == '9') --i;  // the carry turns these 9s into dropped 0s
+    while (i >= 0 && digits[i] == '9') --i;  // the carry turns these 9s into dropped 0s
     if (i < 0) {
-      form.digits[0] = '1';
+      digits[0] = '1';
       count = 1;
       ++form.exponent;
     } else {
-      ++form.digits[i];
+      ++digits[i];
       count = i + 1;
     }
   }
-  while (count > 1 && form.digits[count - 1] == '0') --count;
+  while (count > 1 && digits[count - 1] == '0') --count;
   form.count = count;
   return form;
 }
@@ -126,29 +127,30 @@ std::string FormatNumberText(double value) {
   const char separator = CurrentNumberFormat().decimal_separator;
   const int e = form.exponent;
   const int n = form.count;
+  const char* digits = form.Digits();
 
   TextBuffer text;
   if (negative) text.Push('-');
   if (e > 15 || e < -3) {
-    text.Push(form.digits[0]);
+    text.Push(digits[0]);
     if (n > 1) {
       text.Push(separator);
-      text.Append(form.digits + 1, n - 1);
+      text.Append(digits + 1, n - 1);
     }
     text.Push('E');
     if (e - 1 < 0) text.Push('-');
     text.AppendDecimal(std::abs(e - 1));
   } else if (e >= 1) {
-    for (int i = 0; i < e; ++i) text.Push(i < n ? form.digits[i] : '0');
+    for (int i = 0; i < e; ++i) text.Push(i < n ? digits[i] : '0');
     if (n > e) {
       text.Push(separator);
-      text.Append(form.digits + e, n - e);
+      text.Append(digits + e, n - e);
     }
   } else {
     text.Push('0');
     text.Push(separator);
     text.AppendRepeated(-e, '0');
-    text.Append(form.digits, n);
+    text.Append(digits, n);
   }
   return text.Text();
 }

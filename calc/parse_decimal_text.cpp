@@ -38,21 +38,24 @@ std::optional<Extended> ParseDecimalText(std::string_view text) {
   constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;
   bool consumed = false;
   auto read_digits = [&] {
-    std::size_t count = 0;
-    for (; i < end && IsDigit(text[i]); ++i, ++count) {
-      const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-      if (is_exact) {
-        if (exact <= kExactLimit) {
-          exact = exact * 10 + digit;
-          continue;
-        }
+    const std::size_t start = i;
+    // A local copy keeps the common loop in registers.
+    std::size_t at = i;
+    if (is_exact) {
+      std::uint64_t n = exact;
+      while (at < end && IsDigit(text[at]) && n <= kExactLimit)
+        n = n * 10 + static_cast<std::uint64_t>(text[at++] - '0');
+      exact = n;
+      if (at < end && IsDigit(text[at])) {
         accumulated = Extended::FromUInt64(exact);
         is_exact = false;
       }
-      accumulated = accumulated * ten + Extended(static_cast<std::int32_t>(digit));
     }
-    consumed = consumed || count > 0;
-    return count;
+    for (; at < end && IsDigit(text[at]); ++at)
+      accumulated = accumulated * ten + Extended(static_cast<std::int32_t>(text[at] - '0'));
+    i = at;
+    consumed = consumed || at > start;
+    return at - start;
   };
   read_digits();
   std::size_t fraction_digits = 0;
