@@ -138,7 +138,8 @@ expect_fields "${example[@]}"
 expect_focus Edit5 4 4
 import -window root "$work/example.png"
 
-# A text that is not a number: the error box, captioned with the title, one OK button (ID 1).
+# A text that is not a number: the error box, captioned with the title, one OK button (ID 1) and
+# the stop icon.
 xdotool type x
 box=$(probe error-box 10) || fail "no error box after typing a text that is not a number"
 mapfile -t box_lines <<<"$box"
@@ -146,10 +147,18 @@ mapfile -t box_lines <<<"$box"
 message="String型から Double 型へのバリアント型変換はできません."
 [ "${box_lines[1]}" = "$message" ] || fail "error box text '${box_lines[1]}', expected '$message'"
 [ "${box_lines[2]}" = 1 ] || fail "error box buttons '${box_lines[2]}', expected only OK (1)"
-import -window root "$work/error_box.png"
 # The box takes the input focus itself, so Return presses its OK button. (The hidden window that
 # carries the title is named Fuel as well, but never active.)
 wait_until_active Fuel || fail "the error box does not have the input focus"
+import -window root "$work/error_box.png"
+# The stop icon is mostly red, where the information icon is blue and the warning icon yellow.
+[ "${box_lines[3]}" != none ] || fail "the error box has no icon"
+read -r icon_left icon_top icon_width icon_height <<<"${box_lines[3]}"
+icon_colour=$(convert "$work/error_box.png" +repage \
+  -crop "${icon_width}x${icon_height}+${icon_left}+${icon_top}" \
+  -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:)
+awk '{ exit !($1 - $2 > 0.2 && $1 - $3 > 0.2) }' <<<"$icon_colour" ||
+  fail "the error box's icon is not the stop icon (mean red, green, blue: $icon_colour)"
 xdotool key Return
 probe expect-no-error-box 10 || fail "the error box did not close"
 

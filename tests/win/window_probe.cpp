@@ -11,8 +11,9 @@
 //   click-point N                     "X Y": a screen point in EditN, right of a short text
 //   caption                           the main window's caption
 //   title                             the caption of the hidden window that owns the main window
-//   error-box SECONDS                 waits for the error box; prints its caption, its text and
-//                                     the IDs of its visible buttons
+//   error-box SECONDS                 waits for the error box; prints its caption, its text,
+//                                     the IDs of its visible buttons and "LEFT TOP WIDTH HEIGHT"
+//                                     of its icon on the screen ("none" without one)
 //   expect-no-error-box SECONDS       waits until no error box is shown
 // Exit codes: 0 as expected, 1 wrong usage, 2 no main window, 3 expectation not met in time.
 #include <windows.h>
@@ -153,6 +154,21 @@ std::wstring VisibleButtonIds(HWND box) {
   return ids;
 }
 
+std::wstring IconRectangle(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    if (ClassName(child) == L"Static" && IsWindowVisible(child) &&
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        GetWindowRect(child, &rect)) {
+      return std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
+             std::to_wstring(rect.right - rect.left) + L" " +
+             std::to_wstring(rect.bottom - rect.top);
+    }
+  }
+  return L"none";
+}
+
 // Polls until `met` holds or the time is up; checks once more at the deadline.
 template <typename Condition>
 bool WaitFor(double seconds, Condition met) {
@@ -259,6 +275,7 @@ int Run(const std::vector<std::wstring>& args) {
     HWND text = GetDlgItem(box, kMessageBoxTextId);
     WriteUtf8(text != nullptr ? WindowText(text) : L"<no text control>");
     WriteUtf8(VisibleButtonIds(box));
+    WriteUtf8(IconRectangle(box));
     return kExitOk;
   }
   if (command == L"expect-no-error-box" && arity == 1 && seconds) {
