@@ -131,7 +131,7 @@ Extended Extended::DivideSpecial(Extended a, Extended b) {
   return DivideUnpacked(a.Normalized(), b.Normalized());
 }
 
-double Extended::ToDouble() const {
+double Extended::ToDoubleOutOfRange() const {
   constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
   constexpr std::uint64_t kInfinity = std::uint64_t{0x7FF} << 52;
   const std::uint64_t sign = SignBit() ? std::uint64_t{1} << 63 : 0;
@@ -141,20 +141,11 @@ double Extended::ToDouble() const {
   if (IsInf()) return std::bit_cast<double>(sign | kInfinity);
   if (IsZero()) return std::bit_cast<double>(sign);
   const Unpacked x = Normalized();
-  int biased = x.exponent - kBias + 1023;
-  if (biased <= 0) {
-    // Subnormal: rounded once at its own position; a carry gives the smallest normal, whose
-    // bits are the same sum.
-    return std::bit_cast<double>(sign | RoundedShiftRight(x.significand, 11 + 1 - biased));
-  }
-  std::uint64_t mantissa = RoundedShiftRight(x.significand, 11);  // in [2^52, 2^53]
-  if ((mantissa >> 53) != 0) {
-    mantissa >>= 1;
-    ++biased;
-  }
-  if (biased >= 0x7FF) return std::bit_cast<double>(sign | kInfinity);
-  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) |
-                               (mantissa & kFraction));
+  const int biased = x.exponent - kBias + 1023;
+  if (biased > 0) return std::bit_cast<double>(sign | kInfinity);  // beyond the largest double
+  // Subnormal: rounded once at its own position; a carry gives the smallest normal, whose bits
+  // are the same sum.
+  return std::bit_cast<double>(sign | RoundedShiftRight(x.significand, 11 + 1 - biased));
 }
 
 }  // namespace mirnavo

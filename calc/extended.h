@@ -89,7 +89,17 @@ class Extended {
   constexpr bool SignBit() const { return (sign_exponent_ & kSignBit) != 0; }
 
   // Rounds once to double, ties to even, subnormals included; overflow gives an infinity.
-  double ToDouble() const;
+  double ToDouble() const {
+    const int biased = BiasedExponent() - (kBias - 1023);
+    if (biased < 1 || biased > 0x7FE) [[unlikely]]
+      return ToDoubleOutOfRange();
+    // The rounded 53 bits carry their leading bit into the exponent field, and a rounding that
+    // reaches 2^53 carries once more, up to the infinity's exponent if need be.
+    const std::uint64_t mantissa = RoundedShiftRight(significand_, 11);
+    const std::uint64_t sign = SignBit() ? std::uint64_t{1} << 63 : 0;
+    return std::bit_cast<double>(sign |
+                                 ((static_cast<std::uint64_t>(biased - 1) << 52) + mantissa));
+  }
   // The nearest integer, ties to even, for 0 <= x < 2^64 - 1/2.
   constexpr std::uint64_t RoundToUInt64() const {
     const int fraction_bits = kBias + 63 - BiasedExponent();
@@ -163,6 +173,8 @@ class Extended {
     return rest > kLeadingBit || (rest == kLeadingBit && (kept & 1) != 0);
   }
 
+  // Zeros, infinities, NaNs and every value outside the normal doubles.
+  double ToDoubleOutOfRange() const;
   // The value normalised, subnormals included; finite and not zero.
   Unpacked Normalized() const;
   // value / 2^shift rounded to an integer, ties to even; shift >= 0.
