@@ -12,12 +12,8 @@ void EstablishFloatEnvironment() {
 
 void FloatStatusGuard::ClearStatus() {
 #if defined(__x86_64__)
-  // The same flags as feclearexcept(FE_ALL_EXCEPT), which saves and reloads the whole x87
-  // environment and costs more than most of the conversions it guards. Even fnclex is slow
-  // beside reading the status word.
-  std::uint16_t status;
-  __asm__ volatile("fnstsw %0" : "=m"(status) : : "memory");
-  if ((status & 0x3Fu) != 0) __asm__ volatile("fnclex" ::: "memory");
+  // Only the SSE flags: the calculation computes nothing on the x87. Cheaper than
+  // feclearexcept(FE_ALL_EXCEPT), which saves and reloads the whole x87 environment too.
   std::uint32_t mxcsr;
   __asm__ volatile("stmxcsr %0" : "=m"(mxcsr) : : "memory");
   if ((mxcsr & 0x3Fu) != 0) {

@@ -95,7 +95,7 @@ TEST(ScaleByPowerOfTen, TakesTheTableStepsInOrder) {
 }
 
 // The parser end to end against its definition: A accumulated digit by digit in the extended
-// format, then the x87 scaling; an infinity is a failure.
+// format, then the table scaling; an infinity is a failure.
 std::optional<Extended> ParseByDefinition(const std::string& digits, std::size_t fraction_digits,
                                           int exponent, bool negative) {
   Extended accumulated;
