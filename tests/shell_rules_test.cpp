@@ -2,6 +2,7 @@
 // arithmetic.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "application_title.h"
@@ -25,6 +26,8 @@ struct TitleCase {
   std::u16string_view path;
   std::u16string_view title;
 };
+
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.what; }
 
 class ApplicationTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -63,6 +66,8 @@ struct FailureTextCase {
   const char* text;
 };
 
+void PrintTo(const FailureTextCase& c, std::ostream* out) { *out << '"' << c.message << '"'; }
+
 class FailureTextTest : public ::testing::TestWithParam<FailureTextCase> {};
 
 TEST_P(FailureTextTest, AppendsADotOnlyAfterACharacterAboveIt) {
@@ -93,6 +98,10 @@ struct MulDivCase {
   int denominator;
   int result;
 };
+
+void PrintTo(const MulDivCase& c, std::ostream* out) {
+  *out << c.value << " * " << c.numerator << " / " << c.denominator;
+}
 
 class MulDivRoundTest : public ::testing::TestWithParam<MulDivCase> {};
 
@@ -132,6 +141,10 @@ struct OwnFontCase {
   int measured;
   int points;
 };
+
+void PrintTo(const OwnFontCase& c, std::ostream* out) {
+  *out << c.screen_dpi << " dpi, measured " << c.measured;
+}
 
 class OwnFontPointsTest : public ::testing::TestWithParam<OwnFontCase> {};
 

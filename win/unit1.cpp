@@ -1,10 +1,8 @@
 #include "unit1.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
-#include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "application.h"
 #include "exceptions.h"
@@ -63,7 +61,9 @@ constexpr DWORD kWindowStyle =
 
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instance, HWND application_window, const FontFace& face, int screen_dpi) {
+TForm1::TForm1(HINSTANCE instance, HWND application_window, const FontFace& face, int screen_dpi,
+               Recalculation recalculation)
+    : recalculation_(std::move(recalculation)) {
   LayOut(face, screen_dpi);
   RegisterWindowClass(instance, WindowProc);
   RECT outer{0, 0, client_size_.cx, client_size_.cy};
@@ -333,6 +333,6 @@ void TForm1::Edit4Change() { RunRecalculation(); }
 void TForm1::Edit3Change() { RunRecalculation(); }
 void TForm1::Edit5Change() { RunRecalculation(); }
 
-void TForm1::RunRecalculation() { Recalculate(*this); }
+void TForm1::RunRecalculation() { recalculation_(*this); }
 
 }  // namespace mirnavo::win

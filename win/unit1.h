@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <array>
+#include <functional>
 #include <vector>
 
 #include "edit_field.h"
@@ -17,9 +17,13 @@ namespace mirnavo::win {
 // recalculation once; the window has no other behaviour of its own.
 class TForm1 : public FieldTexts {
  public:
-  // Creates the window, owned by the application window, laid out for screen_dpi. Throws a
-  // failure when the system refuses a window.
-  TForm1(HINSTANCE instance, HWND application_window, const FontFace& face, int screen_dpi);
+  using Recalculation = std::function<void(FieldTexts&)>;
+
+  // Creates the window, owned by the application window, laid out for screen_dpi; a change
+  // of an input field runs recalculation (tests count or replace it). Throws a failure when
+  // the system refuses a window.
+  TForm1(HINSTANCE instance, HWND application_window, const FontFace& face, int screen_dpi,
+         Recalculation recalculation = Recalculate);
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -63,6 +67,7 @@ class TForm1 : public FieldTexts {
   const Placed* FindPlaced(HWND control) const;
   void RunRecalculation();
 
+  Recalculation recalculation_;
   HWND window_ = nullptr;
   SIZE client_size_{};
   SIZE outer_size_{};

@@ -1,0 +1,146 @@
+// The Windows program's main window, driven through the Windows API as the edit controls and the
+// dialog manager drive it: what a change runs, what the window's own writes run, the tab order
+// and the layout's size.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fonts.h"
+#include "scaling.h"
+#include "unit1.h"
+
+namespace mirnavo::win {
+namespace {
+
+HWND Field(const TForm1& form, int n) { return GetDlgItem(form.Handle(), 1000 + n); }
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+class WinShellTest : public ::testing::Test {
+ protected:
+  // A window whose change handlers count their runs and then do what run_ says.
+  std::unique_ptr<TForm1> MakeForm(int dpi = 96) {
+    return std::make_unique<TForm1>(GetModuleHandleW(nullptr), nullptr, face_, dpi,
+                                    [this](FieldTexts& fields) {
+                                      ++runs_;
+                                      if (run_) run_(fields);
+                                    });
+  }
+
+  FontFace face_ = ChooseFace(kForm1Definition.font_face);
+  int runs_ = 0;
+  std::function<void(FieldTexts&)> run_;
+};
+
+TEST_F(WinShellTest, BuildingTheWindowRunsNothingAndEveryFieldReadsZero) {
+  const auto form = MakeForm();
+  EXPECT_EQ(runs_, 0);
+  for (int n = 1; n <= 10; ++n) EXPECT_EQ(TextOf(Field(*form, n)), L"0") << "Edit" << n;
+}
+
+TEST_F(WinShellTest, AChangeOfAnInputFieldRunsOnceAndOfAResultFieldNever) {
+  const auto form = MakeForm();
+  for (int n = 1; n <= 10; ++n) {
+    runs_ = 0;
+    // What the edit control does for a paste or a keystroke: new text, then EN_CHANGE.
+    SetWindowTextW(Field(*form, n), L"12");
+    EXPECT_EQ(runs_, n <= 5 ? 1 : 0) << "Edit" << n;
+  }
+}
+
+TEST_F(WinShellTest, TheWindowsOwnWritesRunNoHandler) {
+  const auto form = MakeForm();
+  // Even a write into an input field, which the calculation never makes, must not re-enter it.
+  run_ = [](FieldTexts& fields) {
+    fields.WriteText(Field::Edit6, "28.46");
+    fields.WriteText(Field::Edit1, "7");
+  };
+  SetWindowTextW(Field(*form, 2), L"350");
+  EXPECT_EQ(runs_, 1);
+  EXPECT_EQ(TextOf(Field(*form, 6)), L"28.46");
+  EXPECT_EQ(TextOf(Field(*form, 1)), L"7");
+}
+
+TEST_F(WinShellTest, FieldTextsAreUtf8AtTheCoresBoundary) {
+  const auto form = MakeForm();
+  SetWindowTextW(Field(*form, 3), L"\uFF11\uFF14\uFF18");  // full-width 148
+  EXPECT_EQ(form->ReadText(Field::Edit3), "\xEF\xBC\x91\xEF\xBC\x94\xEF\xBC\x98");
+  form->WriteText(Field::Edit7, "\xE7\x87\x83");  // 燃
+  EXPECT_EQ(TextOf(Field(*form, 7)), L"\u71C3");
+}
+
+TEST_F(WinShellTest, WritingTheSameTextKeepsTheSelection) {
+  const auto form = MakeForm();
+  SendMessageW(Field(*form, 8), EM_SETSEL, 0, 1);
+  form->WriteText(Field::Edit8, "0");
+  DWORD start = 99, end = 99;
+  SendMessageW(Field(*form, 8), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 1u);
+}
+
+TEST_F(WinShellTest, TabVisitsTheInputFieldsRowByRowAndWraps) {
+  const auto form = MakeForm();
+  const std::vector<int> forward{2, 4, 3, 5, 1};
+  HWND at = Field(*form, 1);
+  for (int expected : forward) {
+    at = GetNextDlgTabItem(form->Handle(), at, FALSE);
+    EXPECT_EQ(GetDlgCtrlID(at), 1000 + expected);
+  }
+  for (auto it = forward.rbegin() + 1; it != forward.rend(); ++it) {
+    at = GetNextDlgTabItem(form->Handle(), at, TRUE);
+    EXPECT_EQ(GetDlgCtrlID(at), 1000 + *it);
+  }
+  // From a result field, which only the mouse can focus, Tab goes to Edit1, Shift+Tab to Edit5.
+  EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(form->Handle(), Field(*form, 8), FALSE)), 1001);
+  EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(form->Handle(), Field(*form, 8), TRUE)), 1005);
+}
+
+TEST_F(WinShellTest, ResultFieldsAreReadOnlyAndInputFieldsAreNot) {
+  const auto form = MakeForm();
+  for (int n = 1; n <= 10; ++n) {
+    const LONG_PTR style = GetWindowLongPtrW(Field(*form, n), GWL_STYLE);
+    EXPECT_EQ((style & ES_READONLY) != 0, n > 5) << "Edit" << n;
+    EXPECT_EQ((style & WS_TABSTOP) != 0, n <= 5) << "Edit" << n;
+    EXPECT_NE(style & ES_AUTOHSCROLL, 0) << "Edit" << n;
+  }
+}
+
+struct SizeCase {
+  int dpi;
+  SIZE client;
+  int edit8_left;
+  int edit8_right;
+};
+
+class WinShellSizeTest : public WinShellTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WinShellSizeTest, ClientAreaIsTheControlsBoundingBox) {
+  // The sizes the Qt program has with the same face: the two shells share the rule.
+  if (face_.name != L"IPAPGothic") GTEST_SKIP() << "sizes known for IPAPGothic only";
+  const SizeCase& c = GetParam();
+  const auto form = MakeForm(c.dpi);
+  RECT client{};
+  GetClientRect(form->Handle(), &client);
+  EXPECT_EQ(client.right, c.client.cx);
+  EXPECT_EQ(client.bottom, c.client.cy);
+  RECT edit8{};
+  GetWindowRect(Field(*form, 8), &edit8);
+  MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&edit8), 2);
+  EXPECT_EQ(edit8.left, c.edit8_left);
+  EXPECT_EQ(edit8.right, c.edit8_right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, WinShellSizeTest,
+                         ::testing::Values(SizeCase{96, {382, 134}, 303, 374},
+                                           SizeCase{120, {471, 165}, 373, 460}));
+
+}  // namespace
+}  // namespace mirnavo::win
