@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "application.h"
 #include "fonts.h"
+#include "number_format.h"
 #include "scaling.h"
 #include "unit1.h"
 
@@ -141,6 +143,44 @@ TEST_P(WinShellSizeTest, ClientAreaIsTheControlsBoundingBox) {
 INSTANTIATE_TEST_SUITE_P(Resolutions, WinShellSizeTest,
                          ::testing::Values(SizeCase{96, {382, 134}, 303, 374},
                                            SizeCase{120, {471, 165}, 373, 460}));
+
+// The user's decimal separator, changed the way the regional settings change it, for one test.
+class ScopedUserDecimalSeparator {
+ public:
+  explicit ScopedUserDecimalSeparator(const wchar_t* separator) {
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8);
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator);
+  }
+  ~ScopedUserDecimalSeparator() { SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_); }
+
+ private:
+  wchar_t saved_[8] = {};
+};
+
+TEST(WinApplicationTest, RegionalSettingsChangeRereadsTheNumberFormat) {
+  ReadNumberFormat();
+  ASSERT_EQ(CurrentNumberFormat().decimal_separator, '.');
+  TApplication application(GetModuleHandleW(nullptr));
+  {
+    ScopedUserDecimalSeparator comma(L",");
+    // Another area's change leaves the format alone.
+    SendMessageW(application.Handle(), WM_SETTINGCHANGE, 0,
+                 reinterpret_cast<LPARAM>(L"WindowMetrics"));
+    EXPECT_EQ(CurrentNumberFormat().decimal_separator, '.');
+    SendMessageW(application.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(CurrentNumberFormat().decimal_separator, ',');
+  }
+  SendMessageW(application.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  EXPECT_EQ(CurrentNumberFormat().decimal_separator, '.');
+}
+
+TEST(WinApplicationTest, TheHiddenWindowIsCaptionedWithTheTitle) {
+  TApplication application(GetModuleHandleW(nullptr));
+  // This program is mirnavo_win_shell_tests.exe.
+  EXPECT_EQ(TextOf(application.Handle()), L"mirnavo_win_shell_tests");
+  EXPECT_EQ(ApplicationTitle(), L"mirnavo_win_shell_tests");
+  EXPECT_FALSE(IsWindowVisible(application.Handle()));
+}
 
 }  // namespace
 }  // namespace mirnavo::win
