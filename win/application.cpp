@@ -4,30 +4,16 @@
 
 #include "application_title.h"
 #include "exceptions.h"
-#include "failure_text.h"
+#include "failure_report.h"
 #include "fonts.h"
 #include "form_definition.h"
 #include "number_format.h"
 #include "unit1.h"
-#include "utf.h"
 
 namespace mirnavo::win {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TApplication";
-
-std::wstring WindowCaption(HWND window) {
-  std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  caption.resize(static_cast<std::size_t>(
-      GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()))));
-  return caption;
-}
-
-// The application window: the root of the owner chain.
-HWND ApplicationWindow(HWND window) {
-  while (HWND owner = GetWindow(window, GW_OWNER)) window = owner;
-  return window;
-}
 
 void RunMessageLoop(HWND main_window) {
   MSG message;
@@ -66,7 +52,7 @@ void ShowMainWindow(HWND main_window, HWND application_window, int show_command)
 TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
+  window_class.lpfnWndProc = InstanceWindowProc<TApplication>;
   window_class.hInstance = instance;
   window_class.hIcon = LoadIconW(instance, L"MAINICON");
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -98,23 +84,6 @@ int TApplication::Run(int show_command) {
     ShowFailure(window_, {});
   }
   return 0;
-}
-
-LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* created =
-        static_cast<TApplication*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    created->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-  }
-  auto* application = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (application == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  try {
-    return application->HandleMessage(message, wparam, lparam);
-  } catch (...) {
-    HandleFailure(window, std::current_exception());
-    return 0;
-  }
 }
 
 LRESULT TApplication::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -171,28 +140,6 @@ std::wstring ApplicationTitle() {
         return lowered;
       });
   return std::wstring(title.begin(), title.end());
-}
-
-void ShowFailure(HWND owner, std::string_view message) {
-  // A drag or click in progress must not carry on into the box.
-  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
-  const std::wstring caption = WindowCaption(ApplicationWindow(owner));
-  MessageBoxW(owner, WideFromUtf8(FailureText(message)).c_str(), caption.c_str(),
-              MB_ICONERROR | MB_OK);
-  // The owner gets activation back, and with it the focus to the field that had it.
-  if (IsWindowVisible(owner) && GetActiveWindow() != owner) SetActiveWindow(owner);
-}
-
-void HandleFailure(HWND owner, std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const EAbort&) {
-    // Silent by design: the handler that raised it has simply stopped.
-  } catch (const Exception& exception) {
-    ShowFailure(owner, exception.Message());
-  } catch (...) {
-    ShowFailure(owner, {});
-  }
 }
 
 int StartupShowCommand() {

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <string>
-#include <string_view>
+
+#include "window_procedure.h"
 
 namespace mirnavo::win {
 
@@ -25,7 +25,7 @@ class TApplication {
   int Run(int show_command);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  friend LRESULT CALLBACK InstanceWindowProc<TApplication>(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnSize(WPARAM kind);
 
@@ -37,14 +37,6 @@ class TApplication {
 // The title for the running executable: its file name up to the first ".", everything after
 // the first character lower-cased by the system. FUEL.EXE gives "Fuel".
 std::wstring ApplicationTitle();
-
-// Shows the error box for a failure message (UTF-8): owned by owner, stop icon, one OK button,
-// the application title as caption. Returns when the user has closed it.
-void ShowFailure(HWND owner, std::string_view message);
-
-// What a guard does with a caught failure: an EAbort is silent, any other Exception shows its
-// message, anything else shows an empty box.
-void HandleFailure(HWND owner, std::exception_ptr failure);
 
 // Win32's show values that change how the main window first appears.
 inline constexpr int kShowMaximized = 3;

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "application.h"
 #include "exceptions.h"
 #include "scaling.h"
 #include "utf.h"
@@ -65,7 +64,7 @@ TForm1::TForm1(HINSTANCE instance, HWND application_window, const FontFace& face
                Recalculation recalculation)
     : recalculation_(std::move(recalculation)) {
   LayOut(face, screen_dpi);
-  RegisterWindowClass(instance, WindowProc);
+  RegisterWindowClass(instance, InstanceWindowProc<TForm1>);
   RECT outer{0, 0, client_size_.cx, client_size_.cy};
   AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
   outer_size_ = {outer.right - outer.left, outer.bottom - outer.top};
@@ -163,23 +162,6 @@ void TForm1::CreateControls(HINSTANCE instance) {
     if (placed->window == nullptr) throw Exception("ウィンドウを作成できません");
     SendMessageW(placed->window, WM_SETFONT, reinterpret_cast<WPARAM>(placed->font), FALSE);
     if (edit) AttachFieldBehaviour(placed->window, arrival_);
-  }
-}
-
-LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* created = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    created->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-  }
-  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (form == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-  // No failure may leave a window procedure: it would unwind through the system's frames.
-  try {
-    return form->HandleMessage(message, wparam, lparam);
-  } catch (...) {
-    HandleFailure(window, std::current_exception());
-    return 0;
   }
 }
 

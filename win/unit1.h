@@ -9,6 +9,7 @@
 #include "fonts.h"
 #include "form_definition.h"
 #include "recalculate.h"
+#include "window_procedure.h"
 
 namespace mirnavo::win {
 
@@ -50,7 +51,7 @@ class TForm1 : public FieldTexts {
     HWND window;  // null for the bevel
   };
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  friend LRESULT CALLBACK InstanceWindowProc<TForm1>(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(WPARAM wparam, LPARAM lparam);
   void OnFieldChange(int control_id);

@@ -1,0 +1,49 @@
+#include "failure_report.h"
+
+#include <string>
+
+#include "exceptions.h"
+#include "failure_text.h"
+#include "utf.h"
+
+namespace mirnavo::win {
+namespace {
+
+std::wstring WindowCaption(HWND window) {
+  std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  caption.resize(static_cast<std::size_t>(
+      GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()))));
+  return caption;
+}
+
+// The application window: the root of the owner chain.
+HWND ApplicationWindow(HWND window) {
+  while (HWND owner = GetWindow(window, GW_OWNER)) window = owner;
+  return window;
+}
+
+}  // namespace
+
+void ShowFailure(HWND owner, std::string_view message) {
+  // A drag or click in progress must not carry on into the box.
+  if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
+  const std::wstring caption = WindowCaption(ApplicationWindow(owner));
+  MessageBoxW(owner, WideFromUtf8(FailureText(message)).c_str(), caption.c_str(),
+              MB_ICONERROR | MB_OK);
+  // The owner gets activation back, and with it the focus to the field that had it.
+  if (IsWindowVisible(owner) && GetActiveWindow() != owner) SetActiveWindow(owner);
+}
+
+void HandleFailure(HWND owner, std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const EAbort&) {
+    // Silent by design: the handler that raised it has simply stopped.
+  } catch (const Exception& exception) {
+    ShowFailure(owner, exception.Message());
+  } catch (...) {
+    ShowFailure(owner, {});
+  }
+}
+
+}  // namespace mirnavo::win

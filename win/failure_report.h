@@ -1,0 +1,18 @@
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string_view>
+
+namespace mirnavo::win {
+
+// Shows the error box for a failure message (UTF-8): owned by owner, stop icon, one OK button,
+// the application title as caption. Returns when the user has closed it.
+void ShowFailure(HWND owner, std::string_view message);
+
+// What a guard does with a caught failure: an EAbort is silent, any other Exception shows its
+// message, anything else shows an empty box.
+void HandleFailure(HWND owner, std::exception_ptr failure);
+
+}  // namespace mirnavo::win

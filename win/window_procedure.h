@@ -1,0 +1,32 @@
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+
+#include "failure_report.h"
+
+namespace mirnavo::win {
+
+// The window procedure of a class whose every instance owns one window: the instance arrives as
+// the creation parameter, is kept on its window, and handles each message after that in
+// Owner::HandleMessage. A failure is reported there and goes no further: it must not unwind
+// through the system's frames.
+template <typename Owner>
+LRESULT CALLBACK InstanceWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* created = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    created->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+  }
+  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (owner == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  try {
+    return owner->HandleMessage(message, wparam, lparam);
+  } catch (...) {
+    HandleFailure(window, std::current_exception());
+    return 0;
+  }
+}
+
+}  // namespace mirnavo::win
