@@ -18,19 +18,8 @@ out=$2
 dpi=$3
 exe=$4
 work=$PWD/build-windows/screenshot
-# A prefix of our own, never the user's ~/.wine; no Mono or Gecko installer dialogs.
-export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine's own dialogs get a face with Japanese glyphs under a Japanese locale, as on the Windows
-# the program is made for.
-if [ ! -f "$work/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
-  mkdir -p "$work/locale"
-  localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
-fi
-export LOCPATH=$work/locale LC_ALL=ja_JP.UTF-8
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
+source tools/wine-japanese.sh
+use_japanese_wine "$work"
 # The screen resolution Wine reports to programs.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 wineserver -w

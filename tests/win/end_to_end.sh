@@ -17,21 +17,8 @@ program=$2
 probe_exe=$3
 work=$4
 
-# A prefix of the test's own, never the user's ~/.wine. No Mono or Gecko: their installers would
-# open dialogs that nobody answers.
-export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The program's users run a Japanese Windows: under a Japanese locale Wine uses code page 932 and
-# gives its own dialogs, the error box among them, a face with Japanese glyphs. Made here, since a
-# fresh machine has only the locale's sources. UTF-8, in which Wine reads the expected texts.
-if [ ! -f "$work/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
-  mkdir -p "$work/locale"
-  localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8"
-fi
-export LOCPATH=$work/locale LC_ALL=ja_JP.UTF-8
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
+source "$(dirname "$0")/../../tools/wine-japanese.sh"
+use_japanese_wine "$work"
 
 pids=()
 cleanup() {
