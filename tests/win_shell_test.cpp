@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "application.h"
+#include "exceptions.h"
 #include "fonts.h"
 #include "number_format.h"
 #include "scaling.h"
@@ -143,6 +144,69 @@ TEST_P(WinShellSizeTest, ClientAreaIsTheControlsBoundingBox) {
 INSTANTIATE_TEST_SUITE_P(Resolutions, WinShellSizeTest,
                          ::testing::Values(SizeCase{96, {382, 134}, 303, 374},
                                            SizeCase{120, {471, 165}, 373, 460}));
+
+// Records every error box this thread opens, with its caption and text, and closes it at once.
+class ErrorBoxWatch {
+ public:
+  struct Box {
+    std::wstring caption;
+    std::wstring text;
+  };
+
+  ErrorBoxWatch() {
+    current_ = this;
+    hook_ = SetWindowsHookExW(WH_CBT, OnEvent, nullptr, GetCurrentThreadId());
+  }
+  ~ErrorBoxWatch() {
+    UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+  }
+  const std::vector<Box>& boxes() const { return boxes_; }
+
+ private:
+  static LRESULT CALLBACK OnEvent(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE && current_ != nullptr) {
+      HWND window = reinterpret_cast<HWND>(wparam);
+      wchar_t class_name[16] = {};
+      GetClassNameW(window, class_name, 16);
+      if (std::wstring(class_name) == L"#32770") {
+        current_->boxes_.push_back({TextOf(window), TextOf(GetDlgItem(window, 0xFFFF))});
+        PostMessageW(window, WM_CLOSE, 0, 0);
+      }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+
+  static inline ErrorBoxWatch* current_ = nullptr;
+  HHOOK hook_ = nullptr;
+  std::vector<Box> boxes_;
+};
+
+TEST_F(WinShellTest, AFailureShowsOneBoxAndTheFieldKeepsTheText) {
+  TApplication application(GetModuleHandleW(nullptr));
+  const auto form = std::make_unique<TForm1>(GetModuleHandleW(nullptr), application.Handle(), face_,
+                                             96, [](FieldTexts& fields) {
+                                               fields.WriteText(Field::Edit6, "1");
+                                               throw EZeroDivide("0 による浮動小数点数除算");
+                                             });
+  ErrorBoxWatch watch;
+  SetWindowTextW(Field(*form, 4), L"0.0");
+  ASSERT_EQ(watch.boxes().size(), 1u);
+  EXPECT_EQ(watch.boxes()[0].caption, L"mirnavo_win_shell_tests");
+  EXPECT_EQ(watch.boxes()[0].text,
+            L"0 \u306B\u3088\u308B\u6D6E\u52D5\u5C0F\u6570\u70B9\u6570\u9664\u7B97.");
+  EXPECT_EQ(TextOf(Field(*form, 4)), L"0.0");
+  EXPECT_EQ(TextOf(Field(*form, 6)), L"1");
+}
+
+TEST_F(WinShellTest, AnAbortIsSilent) {
+  run_ = [](FieldTexts&) { throw EAbort(""); };
+  const auto form = MakeForm();
+  ErrorBoxWatch watch;
+  SetWindowTextW(Field(*form, 1), L"5");
+  EXPECT_EQ(runs_, 1);
+  EXPECT_TRUE(watch.boxes().empty());
+}
 
 // The user's decimal separator, changed the way the regional settings change it, for one test.
 class ScopedUserDecimalSeparator {
