@@ -89,6 +89,22 @@ TEST_F(WinShellTest, WritingTheSameTextKeepsTheSelection) {
   EXPECT_EQ(end, 1u);
 }
 
+TEST_F(WinShellTest, AResultWrittenIntoAFieldShowsFromItsFirstCharacter) {
+  const auto form = MakeForm();
+  ShowWindow(form->Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form->Handle());
+  HWND edit6 = Field(*form, 6);
+  // Someone read the tail of a long result: the field is scrolled to its end.
+  form->WriteText(Field::Edit6, "17636684144.57123456789");
+  SetFocus(edit6);
+  SendMessageW(edit6, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  SendMessageW(edit6, EM_SCROLLCARET, 0, 0);
+  ASSERT_GT(SendMessageW(edit6, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SetFocus(Field(*form, 2));
+  form->WriteText(Field::Edit6, "26190477004.99987654321");
+  EXPECT_EQ(SendMessageW(edit6, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
 TEST_F(WinShellTest, TabVisitsTheInputFieldsRowByRowAndWraps) {
   const auto form = MakeForm();
   const std::vector<int> forward{2, 4, 3, 5, 1};
