@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double value;
   std::memcpy(&value, data + 1, sizeof value);
 
+  // Flags that libFuzzer's own code left set are not the conversion's.
+  std::feclearexcept(FE_ALL_EXCEPT);
   const std::string text = mirnavo::FormatNumberText(value);
   if (std::fetestexcept(FE_ALL_EXCEPT) != 0) Fail("a floating-point flag is left set", text);
   if (!mirnavo::fuzz::MatchGeneralFormat(text, separator)) Fail("not in the general format", text);

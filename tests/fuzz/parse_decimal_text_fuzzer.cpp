@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mirnavo::testing::ScopedNumberFormat format(separator);
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
+  // Flags that libFuzzer's own code left set are not the parser's.
+  std::feclearexcept(FE_ALL_EXCEPT);
   const std::optional<mirnavo::Extended> value = mirnavo::ParseDecimalText(text);
   if (std::fetestexcept(FE_ALL_EXCEPT) != 0) Fail("a floating-point flag is left set", text);
 

@@ -78,6 +78,9 @@ void CheckRun(RecordingFields& fields) {
   const std::array<std::string, 10> before = fields.Texts();
   fields.writes.clear();
   bool failed = false;
+  // Flags that libFuzzer's own code left set before the run (on the x87, which the run's guard
+  // leaves alone) are not the run's.
+  std::feclearexcept(FE_ALL_EXCEPT);
   try {
     mirnavo::Recalculate(fields);
   } catch (const mirnavo::Exception& e) {
