@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the calculation core and its tests for another compiler or processor and runs them there
 # (through qemu-user or Wine):
-#   tools/cross-test.sh TARGET...   TARGET: x86_64-clang i686 aarch64 armhf mingw64, or all
-# Each target builds in build-TARGET/. Prints the time each target took.
+#   tools/cross-test.sh TARGET...
+# TARGET: x86_64-clang i686 aarch64 armhf mingw64, aarch64-qt (the whole program and its Qt tests
+# as well, against Debian's arm64 Qt), or all. Each target builds in build-TARGET/. Prints the
+# time each target took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,26 +12,44 @@ toolchain_of() {
   case $1 in
     x86_64-clang) echo x86_64-linux-clang ;;
     i686) echo i686-linux-gnu ;;
-    aarch64) echo aarch64-linux-gnu ;;
+    aarch64 | aarch64-qt) echo aarch64-linux-gnu ;;
     armhf) echo arm-linux-gnueabihf ;;
     mingw64) echo x86_64-w64-mingw32 ;;
-    *) echo "unknown target: $1 (x86_64-clang i686 aarch64 armhf mingw64 all)" >&2; return 1 ;;
+    *) echo "unknown target: $1 (x86_64-clang i686 aarch64 armhf mingw64 aarch64-qt all)" >&2; return 1 ;;
   esac
+}
+
+# Debian's arm64 Qt and what it needs, unpacked once into the build folder.
+qt_packages=(qt6-base-dev libqt6test6 libgl-dev)
+prepare_qt_sysroot() {
+  local sysroot=$1
+  if [ "$(cat "$sysroot/.packages" 2>/dev/null)" != "${qt_packages[*]}" ]; then
+    bash tools/target-sysroot.sh arm64 "$sysroot" "${qt_packages[@]}"
+    echo "${qt_packages[*]}" >"$sysroot/.packages"
+  fi
 }
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || { echo "usage: $0 TARGET...|all" >&2; exit 2; }
-[ "${targets[*]}" = all ] && targets=(x86_64-clang i686 aarch64 armhf mingw64)
+[ "${targets[*]}" = all ] && targets=(x86_64-clang i686 aarch64 armhf mingw64 aarch64-qt)
 
 jobs=$(nproc)
 for target in "${targets[@]}"; do
   toolchain=$(toolchain_of "$target")
   build=build-$target
   start=$SECONDS
+  options=(-DMIRNAVO_BUILD_APP=OFF)
+  skipped=()
+  if [ "$target" = aarch64-qt ]; then
+    prepare_qt_sysroot "$PWD/$build-sysroot"
+    options=(-DMIRNAVO_TARGET_SYSROOT="$PWD/$build-sysroot")
+    # These two start the program on the build machine's X server and AT-SPI bus.
+    skipped=(-E '^(mirnavo_end_to_end|mirnavo_accessibility)$')
+  fi
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$toolchain.cmake" \
-    -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF
+    -DMIRNAVO_BUILD_BENCHMARKS=OFF "${options[@]}"
   cmake --build "$build" -j "$jobs"
-  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" "${skipped[@]}"
   echo "cross-test: $target passed in $((SECONDS - start)) s"
 done

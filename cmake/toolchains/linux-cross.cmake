@@ -20,10 +20,20 @@ if(MIRNAVO_TARGET_SYSROOT)
   set(CMAKE_EXE_LINKER_FLAGS_INIT
       "-Wl,-rpath-link,${MIRNAVO_TARGET_SYSROOT}/usr/lib/${MIRNAVO_TARGET_TRIPLE}:${MIRNAVO_TARGET_SYSROOT}/lib/${MIRNAVO_TARGET_TRIPLE}")
   set(MIRNAVO_LIBRARY_ROOT ${MIRNAVO_TARGET_SYSROOT})
+  # Qt's build tools (moc, uic, rcc) are the build machine's own, of the same Qt version.
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake)
 endif()
 
 find_program(MIRNAVO_QEMU ${MIRNAVO_QEMU_NAME} NO_CMAKE_FIND_ROOT_PATH)
 if(MIRNAVO_QEMU)
   # -L: the target's dynamic loader and shared libraries.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRNAVO_QEMU} -L ${MIRNAVO_LIBRARY_ROOT})
+  if(MIRNAVO_TARGET_SYSROOT)
+    # Qt looks for its plugins (the offscreen platform) where they are installed, a folder that
+    # qemu does not look up in the sysroot.
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        env QT_PLUGIN_PATH=${MIRNAVO_TARGET_SYSROOT}/usr/lib/${MIRNAVO_TARGET_TRIPLE}/qt6/plugins
+        ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
 endif()
