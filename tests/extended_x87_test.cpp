@@ -145,7 +145,7 @@ Extended RandomOperand(std::mt19937_64& random) {
   const std::uint64_t significand = random() | kTop;
   switch (random() % 8) {
     case 0:
-      return edges[random() % edges.size()];
+      return edges[static_cast<std::size_t>(random() % edges.size())];
     case 1:
       return Fields(negative, 1 + static_cast<int>(random() % kMaxFinite), significand);
     case 2:

@@ -114,11 +114,11 @@ TEST(ParseDecimalText, ReadsWhatTheDigitByDigitDefinitionGives) {
   for (int i = 0; i < 100'000; ++i) {
     // Up to 19 digits mostly (A exact), sometimes up to 30; exponents small, or near the ends
     // of the range where overflow and subnormal results begin.
-    const std::size_t count = 1 + random() % (i % 8 == 0 ? 30 : 19);
+    const auto count = static_cast<std::size_t>(1 + random() % (i % 8 == 0 ? 30 : 19));
     std::string digits;
     for (std::size_t k = 0; k < count; ++k)
       digits.push_back(static_cast<char>('0' + random() % 10));
-    const std::size_t fraction_digits = random() % (count + 1);
+    const auto fraction_digits = static_cast<std::size_t>(random() % (count + 1));
     int exponent = static_cast<int>(random() % 61) - 30;
     if (i % 5 == 0)
       exponent = (random() % 2 == 0 ? 1 : -1) * (4900 + static_cast<int>(random() % 100));
