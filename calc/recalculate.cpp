@@ -1,5 +1,6 @@
 #include "recalculate.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "checked_arithmetic.h"
@@ -25,37 +26,24 @@ struct Row {
 constexpr Row kRow1{Field::Edit2, Field::Edit4, Field::Edit6, Field::Edit8};
 constexpr Row kRow2{Field::Edit3, Field::Edit5, Field::Edit7, Field::Edit9};
 
-// Number of UTF-8 code points in text[0, end).
-std::size_t CountCharacters(const std::string& text, std::size_t end) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < end; ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
-  return count;
-}
-
-// Byte length of the first `characters` code points of text (all of it if it is shorter).
-std::size_t PrefixBytes(const std::string& text, std::size_t characters) {
-  std::size_t i = 0;
-  for (std::size_t seen = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == characters) break;
-  }
-  return i;
-}
+bool IsLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // Keeps the field's text up to two characters behind its first decimal separator. Nothing is
 // rounded here; a text without a separator is left as it is. An exponent part is kept whole
-// ("1.23456789012346E20" becomes "1.23E20"): only the digits before its "E" are cut.
+// ("1.23456789012346E20" becomes "1.23E20"): only the digits before its "E" are cut. Cut in
+// place: this runs four times in every recalculation, on texts too long for a string's own
+// buffer.
 void CutToTwoDecimals(FieldTexts& fields, Field field) {
   const char separator = CurrentNumberFormat().decimal_separator;
-  const std::string text = fields.ReadText(field);
+  std::string text = fields.ReadText(field);
   const std::size_t at = text.find(separator);
   if (at == std::string::npos) return;
-  const std::size_t exponent = text.find('E', at + 1);
-  const std::string mantissa = text.substr(0, exponent);
-  const std::size_t keep = CountCharacters(mantissa, at) + 1 + 2;
-  std::string cut = mantissa.substr(0, PrefixBytes(mantissa, keep));
-  if (exponent != std::string::npos) cut += text.substr(exponent);
-  fields.WriteText(field, cut);
+  const std::size_t exponent = std::min(text.find('E', at + 1), text.size());
+  std::size_t end = at + 1;
+  for (int kept = 0; end < exponent; ++end)
+    if (IsLeadByte(text[end]) && kept++ == 2) break;
+  text.erase(end, exponent - end);
+  fields.WriteText(field, text);
 }
 
 // Deletes a leading "-"; a "-" elsewhere (a negative exponent) belongs to the number.
