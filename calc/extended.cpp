@@ -47,17 +47,9 @@ Extended Extended::RoundAndPackOutOfRange(bool negative, int exponent, std::uint
   if (exponent >= kSpecialExponent) return Infinity(negative);
   // Subnormal: the significand moves right until the exponent reaches that of the smallest
   // normal, and only then rounds, once. A carry into bit 63 makes the smallest normal.
-  const int shift = 1 - exponent;
-  const std::uint64_t sticky = rest != 0 ? 1 : 0;
-  std::uint64_t kept = 0;
-  std::uint64_t dropped = 1;
-  if (shift < 64) {
-    kept = significand >> shift;
-    dropped = (significand << (64 - shift)) | sticky;
-  } else if (shift == 64) {
-    dropped = significand | sticky;
-  }
-  if (RoundsUp(kept, dropped)) ++kept;
+  const Wide shifted = ShiftRightJam(significand, 1 - exponent);
+  std::uint64_t kept = shifted.high;
+  if (RoundsUp(kept, shifted.low | (rest != 0 ? 1 : 0))) ++kept;
   return FromFields(negative, (kept & kLeadingBit) != 0 ? 1 : 0, kept);
 }
 
