@@ -49,25 +49,49 @@ std::string ConversionResults() {
   return results;
 }
 
-// Whatever the rounding mode or the x87 precision a thread starts with, the extended
-// arithmetic gives the same bits: it is integer code.
-TEST(FloatEnvironment, DoesNotChangeWhatTheExtendedConversionsGive) {
+// Whatever the rounding mode a thread starts with, the extended arithmetic gives the same
+// bits: it is integer code.
+TEST(FloatEnvironment, RoundingModeDoesNotChangeWhatTheExtendedConversionsGive) {
   testing::ScopedNumberFormat dot('.');
   const std::string expected = ConversionResults();
   for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
     std::fesetround(mode);
     EXPECT_EQ(ConversionResults(), expected) << "rounding mode " << mode;
   }
+  EstablishFloatEnvironment();
+}
+
 #if defined(__i386__) || defined(__x86_64__)
+// A CPU's x87 loads and stores a double exactly whatever its precision control says; the
+// control rounds only the results of arithmetic. qemu-i386 rounds loads and stores too, so
+// there a double passed on the x87 stack changes before the code under test sees it.
+bool X87LoadsRoundToThePrecisionControl() {
+  // The double 1/3 as bits: copied as a double, the compiler may itself move it through the
+  // x87 and round it before the probe.
+  const std::uint64_t in = 0x3FD5555555555555u;
+  std::uint64_t out;
+  const std::uint16_t saved = X87ControlWord();
+  SetX87ControlWord(static_cast<std::uint16_t>(saved & ~0x0300u));  // 24 bits
+  __asm__ volatile("fldl %1\n\tfstpl %0" : "=m"(out) : "m"(in));
+  SetX87ControlWord(saved);
+  return out != in;
+}
+
+// Nor does the x87's precision control, which Windows sets to 53 bits for new threads.
+TEST(FloatEnvironment, X87PrecisionDoesNotChangeWhatTheExtendedConversionsGive) {
+  if (X87LoadsRoundToThePrecisionControl())
+    GTEST_SKIP() << "this x87 rounds loads and stores to the precision control, as qemu-i386 "
+                    "does and no CPU does: the precision-control checks need a real x87";
+  testing::ScopedNumberFormat dot('.');
+  const std::string expected = ConversionResults();
   const std::uint16_t saved = X87ControlWord();
   SetX87ControlWord(static_cast<std::uint16_t>(saved & ~0x0300u));  // 24 bits
   EXPECT_EQ(ConversionResults(), expected) << "x87 at single precision";
   SetX87ControlWord(static_cast<std::uint16_t>((saved & ~0x0300u) | 0x0200u));  // 53 bits
   EXPECT_EQ(ConversionResults(), expected) << "x87 at double precision, as Windows starts threads";
   SetX87ControlWord(saved);
-#endif
-  EstablishFloatEnvironment();
 }
+#endif
 
 // The extended conversions raise no flag at all, not even for overflow or underflow; what the
 // standard library raises inside a recalculation (from_chars, the narrowing to single

@@ -4,7 +4,8 @@
 #   tools/cross-test.sh TARGET...
 # TARGET: x86_64-clang i686 aarch64 armhf mingw64, aarch64-qt (the whole program and its Qt tests
 # as well, against Debian's arm64 Qt), or all. Each target builds in build-TARGET/. Prints the
-# time each target took.
+# time each target took. i686 runs on the machine's own x87 where it can, through qemu-i386
+# elsewhere; MIRNAVO_I686_RUNNER=qemu takes the qemu path everywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,6 +50,9 @@ for target in "${targets[@]}"; do
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$toolchain.cmake" \
     -DMIRNAVO_BUILD_BENCHMARKS=OFF "${options[@]}"
+  if [ "$target" = i686 ]; then
+    echo "i686: $(sed -n 's/^MIRNAVO_I686_PATH:INTERNAL=//p' "$build/CMakeCache.txt")"
+  fi
   cmake --build "$build" -j "$jobs"
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "${skipped[@]}"
   echo "cross-test: $target passed in $((SECONDS - start)) s"
