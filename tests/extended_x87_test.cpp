@@ -6,49 +6,29 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "extended.h"
-
-static_assert(LDBL_MANT_DIG == 64, "this test compares with the x87 format");
+#include "x87_reference.h"
 
 namespace mirnavo {
 namespace {
+
+using x87::FromNative;
+using x87::HardwareOperation;
+using x87::SoftwareOperation;
+using x87::ToNative;
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 constexpr std::uint64_t kOnes = ~std::uint64_t{0};
 constexpr int kBias = Extended::kBias;
 constexpr int kMaxFinite = 0x7FFE;
-
-long double ToNative(Extended x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  const std::uint64_t significand = x.Significand();
-  const auto sign_exponent = static_cast<std::uint16_t>((x.SignBit() ? 0x8000u : 0u) |
-                                                        static_cast<unsigned>(x.BiasedExponent()));
-  std::memcpy(bytes, &significand, 8);
-  std::memcpy(bytes + 8, &sign_exponent, 2);
-  long double v;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
-}
-
-Extended FromNative(long double v) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &v, sizeof bytes);
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, bytes, 8);
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  return Extended::FromFields((sign_exponent & 0x8000) != 0, sign_exponent & 0x7FFF, significand);
-}
 
 std::string Hex(Extended x) {
   std::ostringstream out;
@@ -66,11 +46,10 @@ std::uint64_t CasesOr(std::uint64_t bounded) {
 class X87 : public ::testing::Test {
  protected:
   void SetUp() override {
-    __asm__ volatile("fnstcw %0" : "=m"(saved_));
-    const std::uint16_t control = 0x037F;
-    __asm__ volatile("fldcw %0" : : "m"(control));
+    saved_ = x87::ControlWord();
+    x87::SetControlWord(x87::kReferenceControlWord);
   }
-  void TearDown() override { __asm__ volatile("fldcw %0" : : "m"(saved_)); }
+  void TearDown() override { x87::SetControlWord(saved_); }
 
   // Stops reporting after a few mismatches; one usually explains the rest.
   bool Report() { return ++mismatches_ <= 20; }
@@ -219,34 +198,6 @@ Pair RandomPair(std::mt19937_64& random) {
       if (a < kTop) a = kTop;
       return {Fields(sign_a, base, a), Fields(sign_b, ClampExponent(base - 1), b)};
     }
-  }
-}
-
-long double HardwareOperation(char op, long double a, long double b) {
-  volatile long double x = a;
-  volatile long double y = b;
-  switch (op) {
-    case '+':
-      return x + y;
-    case '-':
-      return x - y;
-    case '*':
-      return x * y;
-    default:
-      return x / y;
-  }
-}
-
-Extended SoftwareOperation(char op, Extended a, Extended b) {
-  switch (op) {
-    case '+':
-      return a + b;
-    case '-':
-      return a - b;
-    case '*':
-      return a * b;
-    default:
-      return a / b;
   }
 }
 

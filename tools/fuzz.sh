@@ -14,6 +14,8 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=
 cmake --build build-fuzz -j "$(nproc)"
 
 targets=(parse_decimal_text_fuzzer parse_number_text_fuzzer format_number_text_fuzzer recalculate_fuzzer)
+# Built where the x87 is there to compare with.
+[ -x build-fuzz/tests/fuzz/extended_x87_fuzzer ] && targets+=(extended_x87_fuzzer)
 for target in "${targets[@]}"; do
   # The committed seeds stay as they are; what the run learns goes to a corpus of the build.
   corpus=build-fuzz/corpus/$target
