@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ "${1:-}" != --inside-xvfb ]; then
+if [ "${1:-}" != --inside-session ]; then
   out=$(realpath -m "${1:-docs/screenshot.png}")
   dpi=${2:-96}
   values=${3:-148.5 350 12.3 350 18.7}
@@ -14,34 +14,51 @@ if [ "${1:-}" != --inside-xvfb ]; then
   cmake -S . -B build -G Ninja -DMIRNAVO_BUILD_APP=ON
   cmake --build build -j "$(nproc)" --target mirnavo
   mkdir -p "$(dirname "$out")"
-  exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$out" "$dpi" "$values"
+  # A D-Bus session with an accessibility bus: the script reads the fields back before it
+  # takes the picture.
+  exec dbus-run-session -- bash "$0" --inside-session "$out" "$dpi" "$values"
 fi
 
 out=$2
 dpi=$3
 read -r -a values <<<"$4"
+work=$(mktemp -d)
 pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
+source tests/app/desktop_session.sh
+export XDG_RUNTIME_DIR=$work
+start_x_server "$work"
+start_accessibility_bus
 source tools/window-manager.sh
 start_window_manager
 pids+=("$wm_pid")
 # Qt takes the screen's resolution from this resource, as on a desktop. Set while the window
 # manager holds the display: the server forgets root properties when its last client leaves.
 echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
-./build/app/mirnavo &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./build/app/mirnavo &
 app=$!
 pids+=("$app")
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
+  fail "the window of build/app/mirnavo did not appear within 20 s"
 xdotool windowactivate --sync "$window"
+# The input fields in tab order.
+order=(Edit1 Edit2 Edit4 Edit3 Edit5)
+typed=()
 for i in "${!values[@]}"; do
   [ "$i" -eq 0 ] || xdotool key Tab
   xdotool type --delay 30 "${values[$i]}"
+  typed+=("${order[$i]}=${values[$i]}")
 done
-sleep 0.5
-import -frame -window "$window" "png:$out"
+/usr/bin/python3 tests/app/field_probe.py app/unit1.ui mirnavo 20 fields "${typed[@]}" ||
+  fail "the fields do not show what was typed"
+capture_steady "$window" "$out" || fail "no steady picture of the window"
 xdotool key alt+F4
 wait "$app"
 echo "screenshot: $out"

@@ -18,3 +18,22 @@ start_window_manager() {
   echo "FAIL: the window manager did not start" >&2
   return 1
 }
+
+# capture_steady WINDOW OUT.png: saves the window, frame included, once two grabs in a row are
+# the same, so that a repaint still on its way is not caught half done; fails after 10 s.
+capture_steady() {
+  local previous="$2.previous.png"
+  import -frame -window "$1" "png:$previous"
+  for _ in $(seq 50); do
+    sleep 0.2
+    import -frame -window "$1" "png:$2"
+    if cmp -s "$previous" "$2"; then
+      rm -f "$previous"
+      return 0
+    fi
+    mv "$2" "$previous"
+  done
+  rm -f "$previous"
+  echo "FAIL: the window did not stop changing" >&2
+  return 1
+}

@@ -25,30 +25,11 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Polls a condition every 0.1 s for at most $1 seconds.
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for ((t = 0; t < tenths; t++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+source "$here/desktop_session.sh"
 
 export XDG_RUNTIME_DIR=$work
-# Xvfb picks a free display itself and writes its number once it accepts connections, so
-# tests running side by side cannot take the same one.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 20 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-pids+=($!)
-bus_owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-wait_for 20 bus_owned || fail "the accessibility bus did not start"
+start_x_server "$work"
+start_accessibility_bus
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" &
 app=$!

@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
-# Starts the built program on a virtual X server with a window manager, types into it with
-# real X key events, reads results back through the clipboard, triggers the error box, closes
-# the window with Alt+F4 and checks that the program ends with exit code 0.
-# Usage: end_to_end.sh path/to/mirnavo
+# Starts the built program on a virtual X server with a window manager, types into it with real
+# X key events, reads every field back by its accessible name over AT-SPI as a screen reader
+# would, triggers the error box, closes the window with Alt+F4 and checks that the program ends
+# with exit code 0. Every step waits for the state it needs, with a deadline.
+# Usage: end_to_end.sh path/to/mirnavo path/to/unit1.ui
 set -euo pipefail
 
-# A D-Bus session of its own, as on a desktop: without one, Qt's D-Bus client tries to launch
-# a session bus, and what it does then depends on the machine (dbus-launch present or not; when
-# it is not, libdbus leaks a read buffer, which the sanitizer build reports).
-if [ "${1:-}" != --inside-xvfb ]; then
-  exec dbus-run-session -- xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$(realpath "$1")"
+# A D-Bus session of its own, as on a desktop, with the accessibility bus in it: without one,
+# Qt's D-Bus client tries to launch a session bus, and what it does then depends on the machine
+# (dbus-launch present or not; when it is not, libdbus leaks a read buffer, which the sanitizer
+# build reports).
+if [ "${1:-}" != --inside-session ]; then
+  [ $# -eq 2 ] || { echo "usage: $0 path/to/mirnavo path/to/unit1.ui" >&2; exit 2; }
+  exec dbus-run-session -- bash "$0" --inside-session "$(realpath "$1")" "$(realpath "$2")"
 fi
 program=$2
+form=$3
+here=$(dirname "$(realpath "$0")")
 
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,62 +39,83 @@ fail() {
   done
   exit 1
 }
+source "$here/desktop_session.sh"
+export XDG_RUNTIME_DIR=$work
+start_x_server "$work"
+start_accessibility_bus
+source "$here/../../tools/window-manager.sh"
+start_window_manager
+pids+=("$wm_pid")
 
 # Under this name the application title, and so the error box's caption, is "Fuel".
 cp "$program" "$work/FUEL.EXE"
-
-source "$(dirname "$(realpath "$0")")/../../tools/window-manager.sh"
-start_window_manager
-pids+=("$wm_pid")
-"$work/FUEL.EXE" >"$work/program.log" 2>&1 &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$work/FUEL.EXE" >"$work/program.log" 2>&1 &
 app=$!
 pids+=("$app")
+
+# Debian's interpreter, which has pyatspi, whatever python3 comes first on PATH.
+probe() { /usr/bin/python3 "$here/field_probe.py" "$form" FUEL.EXE 20 "$@"; }
+expect_fields() { probe fields "$@" >"$work/seen" || fail "expected $*; $(cat "$work/seen")"; }
+expect_focus() { probe focus "$1" >"$work/seen" || fail "expected focus on $1; $(cat "$work/seen")"; }
 
 window=$(timeout 40 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
   fail "the window did not appear"
 xdotool windowactivate --sync "$window"
+expect_focus Edit1
 
-# Copies the text of the output field whose centre is at x, y in the window, via its own
-# keyboard commands, and prints it.
-read_field() {
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  xdotool key ctrl+a ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard
-}
+# Tab order: Edit1, Edit2, Edit4, Edit3, Edit5. Entering a field selects its "0", so typing
+# replaces it. xdotool's events queue up in order, so the fields are read once at the end.
+xdotool type --delay 30 148.5
+xdotool key Tab
+xdotool type --delay 30 350
+xdotool key Tab
+xdotool type --delay 30 12.3
+xdotool key Tab
+xdotool type --delay 30 350
+xdotool key Tab
+xdotool type --delay 30 18.7
+example=(Edit1=148.5 Edit2=350 Edit3=350 Edit4=12.3 Edit5=18.7
+  Edit6=28.46 Edit7=18.72 Edit8=4226.31 Edit9=2779.92 Edit10=1446.39)
+expect_fields "${example[@]}"
+expect_focus Edit5
 
-# Edit1 has focus with its "0" selected: typing replaces it.
-for value in 150 100 15; do
-  [ "$value" = 150 ] || xdotool key Tab
-  xdotool type --delay 30 "$value"
-done
-sleep 0.3
-# Layout at 96 dpi with the substitute face: Edit6 at 225..296 x 26..47, Edit8 at 303..374.
-used=$(read_field 260 36)
-cost=$(read_field 338 36)
-[ "$used" = 6.67 ] || fail "fuel used is '$used', expected 6.67"
-[ "$cost" = 1000.50 ] || fail "fuel cost is '$cost', expected 1000.50"
-
-# Row 1's economy "0." divides by zero: an error box captioned with the title appears.
-# From the output field Edit8, Shift+Tab goes to Edit5, then Edit3, then Edit4.
-xdotool key shift+Tab shift+Tab shift+Tab
-xdotool type --delay 30 "0."
+# A text that is not a number: an error box captioned with the title, the message with its ".".
+xdotool type x
+probe alert Fuel >"$work/alert" || fail "no error box captioned Fuel: $(cat "$work/alert")"
+message="String型から Double 型へのバリアント型変換はできません."
+grep -qxF "$message" "$work/alert" || fail "error box says '$(tr '\n' '|' <"$work/alert")'"
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fuel$' | head -n 1) ||
-  fail "no error box captioned Fuel"
+  fail "no visible X window captioned Fuel"
 xdotool windowactivate --sync "$box" key Return
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Fuel$' >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name '^Fuel$' >/dev/null 2>&1 && fail "the error box did not close"
+wait_for 10 bash -c '! xdotool search --onlyvisible --name "^Fuel$" >/dev/null 2>&1' ||
+  fail "the error box did not close"
 
-# The window goes on, caret after "0.": the economy becomes 0.5 and the row computes again.
-xdotool windowactivate --sync "$window"
-xdotool type --delay 30 "5"
-sleep 0.3
-used=$(read_field 260 36)
-[ "$used" = 200.00 ] || fail "fuel used after the error is '$used', expected 200.00"
+# The window goes on with the same field focused and its text kept; removing the "x" gives the
+# example again.
+expect_focus Edit5
+expect_fields Edit5=18.7x Edit10=1446.39
+xdotool windowactivate --sync "$window" key BackSpace
+expect_fields "${example[@]}"
+
+# Back through the tab order to row 1's economy. "0" leaves the row out; "0." is a number and
+# divides by zero.
+xdotool key shift+Tab shift+Tab
+expect_focus Edit4
+xdotool type --delay 30 "0."
+probe alert Fuel >"$work/alert" || fail "no error box after a division by zero"
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fuel$' | head -n 1) ||
+  fail "no visible X window captioned Fuel"
+xdotool windowactivate --sync "$box" key Return
+wait_for 10 bash -c '! xdotool search --onlyvisible --name "^Fuel$" >/dev/null 2>&1' ||
+  fail "the error box did not close"
+# The caret is still after "0.": the economy becomes 0.5 and the row computes again.
+expect_focus Edit4
+xdotool windowactivate --sync "$window" type --delay 30 "5"
+expect_fields Edit4=0.5 Edit6=700.00 Edit8=103950.00
 
 xdotool windowactivate --sync "$window" key alt+F4
-status=0
 timeout 20 tail --pid="$app" -f /dev/null || fail "the program did not end after Alt+F4"
+status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"
 echo "end to end: ok"

@@ -11,77 +11,10 @@ matches, 1 when one does not, 2 when the form definition itself lacks a name or 
 
 import sys
 import time
-import xml.etree.ElementTree as ElementTree
 
 import pyatspi
 
-TEXT_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
-
-
-def property_value(widget, name):
-    """The text of a <property> of a <widget> in a Qt Designer form, or None."""
-    for prop in widget.findall("property"):
-        if prop.get("name") == name:
-            value = prop[0]
-            return value.text or ""
-    return None
-
-
-def expected_fields(form_path):
-    """Every edit field of the form: its object name, accessible name and description, whether
-    it is read-only, the text of the label whose buddy it is, and its initial text."""
-    root = ElementTree.parse(form_path).getroot()
-    widgets = list(root.iter("widget"))
-    label_for = {}
-    for widget in widgets:
-        buddy = property_value(widget, "buddy")
-        if widget.get("class") == "QLabel" and buddy:
-            label_for[buddy] = property_value(widget, "text")
-    fields = []
-    for widget in widgets:
-        if widget.get("class") != "TEdit":
-            continue
-        object_name = widget.get("name")
-        name = property_value(widget, "accessibleName")
-        description = property_value(widget, "accessibleDescription")
-        if not name or not description:
-            print(f"{form_path}: {object_name} lacks an accessible name or description")
-            sys.exit(2)
-        fields.append({
-            "object": object_name,
-            "name": name,
-            "description": description,
-            "read_only": property_value(widget, "readOnly") == "true",
-            "labelled_by": label_for.get(object_name),
-            "text": property_value(widget, "text") or "",
-        })
-    names = [field["name"] for field in fields]
-    if len(set(names)) != len(names):
-        print(f"{form_path}: two fields share an accessible name")
-        sys.exit(2)
-    return fields
-
-
-def find_application(name):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        application = desktop.getChildAtIndex(i)
-        if application is not None and application.name == name:
-            return application
-    return None
-
-
-def text_fields(accessible):
-    """The accessibles with a text-field role below accessible, in tree order."""
-    found = []
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
-        if child is None:
-            continue
-        if child.getRole() in TEXT_ROLES:
-            found.append(child)
-        found.extend(text_fields(child))
-    return found
+from atspi_fields import FormError, find_application, form_fields, text_fields, text_of
 
 
 def describe(field):
@@ -90,14 +23,13 @@ def describe(field):
     for relation in field.getRelationSet():
         if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
             labelled_by.extend(relation.getTarget(i).name for i in range(relation.getNTargets()))
-    text = field.queryText()
     return {
         "role": field.getRoleName(),
         "name": field.name,
         "description": field.description,
         "read_only": field.getState().contains(pyatspi.STATE_READ_ONLY),
         "labelled_by": labelled_by,
-        "text": text.getText(0, text.characterCount),
+        "text": text_of(field),
     }
 
 
@@ -123,7 +55,11 @@ def main():
     form_path = sys.argv[1]
     application_name = sys.argv[2] if len(sys.argv) > 2 else "mirnavo"
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 30
-    expected = expected_fields(form_path)
+    try:
+        expected = form_fields(form_path)
+    except FormError as error:
+        print(error)
+        return 2
     seen = read_fields(application_name, len(expected), seconds)
     if not seen:
         print(f"no text fields of an application named {application_name!r} on the "

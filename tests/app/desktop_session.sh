@@ -1,0 +1,34 @@
+# Sourced by the scripts that start the program on a desktop of their own: an X server and an
+# accessibility bus, inside a D-Bus session that the script itself runs in (dbus-run-session).
+# Callers keep the processes to stop in the array pids and define fail.
+
+# Polls a command every 0.1 s for at most $1 seconds.
+wait_for() {
+  local tenths=$(($1 * 10))
+  shift
+  for ((t = 0; t < tenths; t++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# Starts Xvfb on a free display and exports DISPLAY once it accepts connections: Xvfb picks the
+# number itself, so tests running side by side cannot take the same one. $1: a work folder.
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+  pids+=($!)
+  wait_for 20 test -s "$1/display" || { cat "$1/xvfb.log" >&2; fail "Xvfb did not start"; }
+  DISPLAY=":$(cat "$1/display")"
+  export DISPLAY
+}
+
+accessibility_bus_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
+# The accessibility bus of this session, which the program registers on when Qt's AT-SPI
+# bridge is on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  pids+=($!)
+  wait_for 20 accessibility_bus_owned || fail "the accessibility bus did not start"
+}
