@@ -51,11 +51,8 @@ xdotool windowactivate --sync "$window"
 # The input fields in tab order.
 order=(Edit1 Edit2 Edit4 Edit3 Edit5)
 typed=()
-for i in "${!values[@]}"; do
-  [ "$i" -eq 0 ] || xdotool key Tab
-  xdotool type --delay 30 "${values[$i]}"
-  typed+=("${order[$i]}=${values[$i]}")
-done
+for i in "${!values[@]}"; do typed+=("${order[$i]}=${values[$i]}"); done
+type_in_tab_order "${values[@]}"
 /usr/bin/python3 tests/app/field_probe.py app/unit1.ui mirnavo 20 fields "${typed[@]}" ||
   fail "the fields do not show what was typed"
 capture_steady "$window" "$out" || fail "no steady picture of the window"

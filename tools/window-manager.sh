@@ -37,3 +37,14 @@ capture_steady() {
   echo "FAIL: the window did not stop changing" >&2
   return 1
 }
+
+# type_in_tab_order VALUE...: types each value into the focused field, pressing Tab between
+# them, as a person fills in the form.
+type_in_tab_order() {
+  local first=1 value
+  for value in "$@"; do
+    [ "$first" ] || xdotool key Tab
+    first=
+    xdotool type --delay 30 "$value"
+  done
+}

@@ -41,10 +41,7 @@ pids+=("$app")
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
   { echo "FAIL: the window of $exe did not appear within 60 s" >&2; exit 1; }
 xdotool windowactivate --sync "$window"
-for value in 148.5 350 12.3 350 18.7; do
-  xdotool type --delay 30 "$value"
-  [ "$value" = 18.7 ] || xdotool key Tab
-done
+type_in_tab_order 148.5 350 12.3 350 18.7
 # Read back from another Windows process, then pictured once the window has stopped changing.
 wine build-windows/tests/win/window_probe.exe expect-fields 20 \
   148.5 350 350 12.3 18.7 28.46 18.72 4226.31 2779.92 1446.39 >/dev/null ||

@@ -57,6 +57,17 @@ pids+=("$app")
 probe() { /usr/bin/python3 "$here/field_probe.py" "$form" FUEL.EXE 20 "$@"; }
 expect_fields() { probe fields "$@" >"$work/seen" || fail "expected $*; $(cat "$work/seen")"; }
 expect_focus() { probe focus "$1" >"$work/seen" || fail "expected focus on $1; $(cat "$work/seen")"; }
+# Waits for the error box captioned with the title, saves what it says in $work/alert, presses
+# its OK button and waits until it is gone.
+answer_error_box() {
+  probe alert Fuel >"$work/alert" || fail "no error box captioned Fuel: $(cat "$work/alert")"
+  local box
+  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fuel$' | head -n 1) ||
+    fail "no visible X window captioned Fuel"
+  xdotool windowactivate --sync "$box" key Return
+  wait_for 10 bash -c '! xdotool search --onlyvisible --name "^Fuel$" >/dev/null 2>&1' ||
+    fail "the error box did not close"
+}
 
 window=$(timeout 40 xdotool search --sync --onlyvisible --name '^Mirnavo$' | head -n 1) ||
   fail "the window did not appear"
@@ -65,15 +76,7 @@ expect_focus Edit1
 
 # Tab order: Edit1, Edit2, Edit4, Edit3, Edit5. Entering a field selects its "0", so typing
 # replaces it. xdotool's events queue up in order, so the fields are read once at the end.
-xdotool type --delay 30 148.5
-xdotool key Tab
-xdotool type --delay 30 350
-xdotool key Tab
-xdotool type --delay 30 12.3
-xdotool key Tab
-xdotool type --delay 30 350
-xdotool key Tab
-xdotool type --delay 30 18.7
+type_in_tab_order 148.5 350 12.3 350 18.7
 example=(Edit1=148.5 Edit2=350 Edit3=350 Edit4=12.3 Edit5=18.7
   Edit6=28.46 Edit7=18.72 Edit8=4226.31 Edit9=2779.92 Edit10=1446.39)
 expect_fields "${example[@]}"
@@ -81,14 +84,9 @@ expect_focus Edit5
 
 # A text that is not a number: an error box captioned with the title, the message with its ".".
 xdotool type x
-probe alert Fuel >"$work/alert" || fail "no error box captioned Fuel: $(cat "$work/alert")"
+answer_error_box
 message="String型から Double 型へのバリアント型変換はできません."
-grep -qxF "$message" "$work/alert" || fail "error box says '$(tr '\n' '|' <"$work/alert")'"
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fuel$' | head -n 1) ||
-  fail "no visible X window captioned Fuel"
-xdotool windowactivate --sync "$box" key Return
-wait_for 10 bash -c '! xdotool search --onlyvisible --name "^Fuel$" >/dev/null 2>&1' ||
-  fail "the error box did not close"
+grep -qxF "$message" "$work/alert" || fail "error box said '$(tr '\n' '|' <"$work/alert")'"
 
 # The window goes on with the same field focused and its text kept; removing the "x" gives the
 # example again.
@@ -102,12 +100,7 @@ expect_fields "${example[@]}"
 xdotool key shift+Tab shift+Tab
 expect_focus Edit4
 xdotool type --delay 30 "0."
-probe alert Fuel >"$work/alert" || fail "no error box after a division by zero"
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fuel$' | head -n 1) ||
-  fail "no visible X window captioned Fuel"
-xdotool windowactivate --sync "$box" key Return
-wait_for 10 bash -c '! xdotool search --onlyvisible --name "^Fuel$" >/dev/null 2>&1' ||
-  fail "the error box did not close"
+answer_error_box
 # The caret is still after "0.": the economy becomes 0.5 and the row computes again.
 expect_focus Edit4
 xdotool windowactivate --sync "$window" type --delay 30 "5"

@@ -111,15 +111,7 @@ expect_focus Edit1 0 1
 
 # Tab order: Edit1, Edit2, Edit4, Edit3, Edit5. Entering a field selects its "0", so typing
 # replaces it.
-xdotool type --delay 30 148.5
-xdotool key Tab
-xdotool type --delay 30 350
-xdotool key Tab
-xdotool type --delay 30 12.3
-xdotool key Tab
-xdotool type --delay 30 350
-xdotool key Tab
-xdotool type --delay 30 18.7
+type_in_tab_order 148.5 350 12.3 350 18.7
 example=(148.5 350 350 12.3 18.7 28.46 18.72 4226.31 2779.92 1446.39)
 expect_fields "${example[@]}"
 expect_focus Edit5 4 4
