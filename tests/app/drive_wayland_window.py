@@ -33,15 +33,21 @@ class Failure(Exception):
     pass
 
 
+def pump_events():
+    """Delivers the AT-SPI events that have arrived. Those a program sent before answering a
+    query have arrived once the answer has."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait_until(what, probe, seconds=20):
     """Polls probe() until it returns something true and returns that; fails with what and the
-    last value seen when the deadline passes. AT-SPI events are delivered meanwhile."""
+    last value seen when the deadline passes."""
     deadline = time.monotonic() + seconds
     last = None
     while True:
-        context = GLib.MainContext.default()
-        while context.pending():
-            context.iteration(False)
+        pump_events()
         try:
             last = probe()
         except Exception as error:  # Objects come and go while the program works.
@@ -52,6 +58,21 @@ def wait_until(what, probe, seconds=20):
         if time.monotonic() >= deadline:
             raise Failure(f"{what} (last seen: {last!r})")
         time.sleep(0.05)
+
+
+def wait_for_state(what, read, wanted, seconds=20):
+    """Polls read() until it returns wanted; fails with the last state read."""
+    seen = []
+
+    def matches():
+        seen[:] = [read()]
+        return seen[0] == wanted
+
+    try:
+        wait_until(what, matches, seconds)
+    except Failure:
+        raise Failure(f"{what}: expected {wanted}, last seen {seen[0] if seen else None}") \
+            from None
 
 
 def run(*command):
@@ -130,6 +151,7 @@ class Window:
             self.inserted[self.name_of[obj]] = []
 
     def insertions(self, obj):
+        pump_events()
         return self.inserted.get(self.name_of[obj], [])
 
     def application(self):
@@ -191,20 +213,20 @@ def check_equal(what, got, expected):
 
 
 def wait_for_texts(window, expected, what):
-    return wait_until(f"{what}: fields {expected}",
-                      lambda: window.texts(*expected) == expected and expected)
+    wait_for_state(what, lambda: window.texts(*expected), expected)
 
 
 def wait_for_focus(window, obj, text, caret=None, selected=False):
-    """Waits until obj has focus with text; checks that the whole text is selected, or that
-    nothing is and the caret is at caret."""
-    focus = wait_until(f"focus in {obj}", lambda: (f := window.focus()) and
-                       f["field"] == obj and f["text"] == text and f)
+    """Waits until obj has focus with text, and either the whole text selected or nothing
+    selected and the caret at caret."""
+    wanted = {"field": obj, "text": text}
     if selected:
-        check_equal(f"selection in {obj}", focus["selections"], [(0, len(text))])
+        wanted["selections"] = [(0, len(text))]
     else:
-        check_equal(f"selection in {obj}", focus["selections"], [])
-        check_equal(f"caret in {obj}", focus["caret"], caret)
+        wanted.update(selections=[], caret=caret)
+    wait_for_state(f"focus in {obj}",
+                   lambda: {key: value for key, value in (window.focus() or {}).items()
+                            if key in wanted}, wanted)
 
 
 def wait_for_window(title="Mirnavo"):

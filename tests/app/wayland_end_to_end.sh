@@ -28,7 +28,8 @@ if [ "${1:-}" != --inside-session ]; then
   # may not be readable by that user: the program, the form and the scripts go into the
   # private folder. Under this name the application title, the error box's caption, is "Fuel".
   cp "$program" "$work/FUEL.EXE"
-  cp "$form" "$here/drive_wayland_window.py" "$here/read_accessible_names.py" "$0" "$work/"
+  cp "$form" "$here/drive_wayland_window.py" "$here/read_accessible_names.py" \
+    "$here/lsan_wayland.supp" "$0" "$work/"
   mkdir "$work/home" "$work/runtime" "$work/shots"
   chmod 700 "$work/runtime"
   as_user=()
@@ -109,6 +110,10 @@ bus_owned() {
 }
 wait_for 20 bus_owned org.a11y.Bus || fail "the accessibility bus did not start"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Read only by a program built with the sanitizers: the leaks that Qt's Wayland side and
+# fcitx5's module leave at exit are theirs. The suppressions name functions deep in Qt, whose
+# libraries have no frame pointers: the slow unwinder finds those frames, the fast one does not.
+export LSAN_OPTIONS=suppressions=$work/lsan_wayland.supp ASAN_OPTIONS=fast_unwind_on_malloc=0
 
 # fcitx5 with Mozc in its input-method list, reached by the program's Qt 6 module over D-Bus.
 mkdir -p "$XDG_CONFIG_HOME/fcitx5"
@@ -135,9 +140,11 @@ wait_for 30 bus_owned org.fcitx.Fcitx5 || { show_logs; fail "fcitx5 did not star
 
 # The headless seat has no keyboard until a virtual one connects, and a client binds its
 # keyboard only once the seat has one: a key sent by a wtype that connects the seat's first
-# keyboard can arrive before the program listens, and is lost. This wtype only waits, so the
-# seat keeps a keyboard from before the program starts until the end; every key the test
-# sends must then arrive, and the fields' texts show it if one does not.
+# keyboard can arrive before the program listens, and is lost (without fcitx5 and this line,
+# "150" arrives as "50"). fcitx5 connects a virtual keyboard of its own, but that is its
+# business; this wtype only waits, so the seat has a keyboard from before the program starts
+# until the end whatever fcitx5 does. Every key the test sends must then arrive, and the
+# fields' texts show it if one does not.
 wtype -s 3600000 &
 pids+=($!)
 has_keyboard() { swaymsg -t get_inputs | grep -q '"type": "keyboard"'; }
@@ -145,7 +152,7 @@ wait_for 20 has_keyboard || fail "no keyboard on the seat"
 
 status=0
 # Debian's interpreter, which has pyatspi, whatever python3 comes first on PATH.
-timeout 300 /usr/bin/python3 drive_wayland_window.py "$work/FUEL.EXE" "$work/unit1.ui" "$work" \
+timeout 480 /usr/bin/python3 drive_wayland_window.py "$work/FUEL.EXE" "$work/unit1.ui" "$work" \
   Fuel "$work/shots" || status=$?
 [ "$status" -eq 0 ] || { show_logs; fail "the program on Wayland (status $status)"; }
 echo "wayland end to end: ok"
