@@ -376,6 +376,20 @@ def japanese_input(window, caption, shots):
     run("fcitx5-remote", "-c")
 
 
+def wait_for_buffer(log_path, size, buffer_scale):
+    """Waits until the client's protocol log shows a surface set to buffer_scale and a buffer
+    of size times that scale."""
+    wanted = f", {size[0] * buffer_scale}, {size[1] * buffer_scale}, "
+
+    def drawn():
+        with open(log_path, encoding="utf-8", errors="replace") as log:
+            lines = log.read().splitlines()
+        return (any(f"set_buffer_scale({buffer_scale})" in line for line in lines) and
+                any("create_buffer(" in line and wanted in line for line in lines))
+
+    wait_until(f"a buffer of {size} at scale {buffer_scale}", drawn)
+
+
 def scale_run(program, work, shots, caption, scale, box_size):
     """A fresh start at the given output scale: the designed logical size, drawn at the
     output's buffer scale, and the error box at its size from scale 1."""
@@ -391,15 +405,12 @@ def scale_run(program, work, shots, caption, scale, box_size):
         # compositor brings that down to a fractional scale. A buffer of the logical size
         # would be an upscaled bitmap.
         buffer_scale = -(-int(float(scale) * 100) // 100)
-        wanted = f"{DESIGNED_SIZE[0] * buffer_scale}, {DESIGNED_SIZE[1] * buffer_scale}"
-        wait_until(f"a {wanted} buffer at scale {buffer_scale}", lambda: (
-            f"set_buffer_scale({buffer_scale})" in (log := open(log_path).read()) and
-            f"create_buffer(new id wl_buffer@" in log and
-            any(f", {wanted}, " in line for line in log.splitlines() if "create_buffer" in line)))
+        wait_for_buffer(log_path, DESIGNED_SIZE, buffer_scale)
         if shots:
             screenshot(node, os.path.join(shots, f"wayland-scale-{scale}.png"))
         box = trigger_error_box(caption)
         check_equal(f"error box logical size at scale {scale}", logical_size(box), box_size)
+        wait_for_buffer(log_path, box_size, buffer_scale)
         if shots:
             screenshot(box, os.path.join(shots, f"wayland-error-box-scale-{scale}.png"))
         type_keys("-k", "Return")
