@@ -83,22 +83,15 @@ def sway(*command):
     return json.loads(run("swaymsg", "-r", *command))
 
 
-def toplevels():
-    """The program's windows as the compositor sees them."""
-    found = []
-
-    def walk(node):
-        if node.get("app_id") == APP_ID or node.get("shell") == "xwayland":
-            found.append(node)
-        for child in node.get("nodes", []) + node.get("floating_nodes", []):
-            walk(child)
-
-    walk(sway("-t", "get_tree"))
-    return found
-
-
 def toplevel(title):
-    return next((node for node in toplevels() if node.get("name") == title), None)
+    """The client window of that title as the compositor sees it, or None."""
+    stack = [sway("-t", "get_tree")]
+    while stack:
+        node = stack.pop()
+        if node.get("pid") and node.get("name") == title:
+            return node
+        stack.extend(node.get("nodes", []) + node.get("floating_nodes", []))
+    return None
 
 
 def logical_size(node):
@@ -133,11 +126,10 @@ class Window:
         self.name_of = {field["object"]: field["name"] for field in expected_fields(form_path)}
         self.inserted = {}
         self.watched = set()
-        self.listener = lambda event: self._record(event)
-        pyatspi.Registry.registerEventListener(self.listener, "object:text-changed:insert")
+        pyatspi.Registry.registerEventListener(self._record, "object:text-changed:insert")
 
     def close(self):
-        pyatspi.Registry.deregisterEventListener(self.listener, "object:text-changed:insert")
+        pyatspi.Registry.deregisterEventListener(self._record, "object:text-changed:insert")
 
     def _record(self, event):
         name = event.source.name
@@ -230,7 +222,7 @@ def wait_for_focus(window, obj, text, caret=None, selected=False):
 
 
 def wait_for_window(title="Mirnavo"):
-    return wait_until(f"a window titled {title!r} with app id {APP_ID}",
+    return wait_until(f"a window titled {title!r}",
                       lambda: (node := toplevel(title)) and node["visible"] and node)
 
 
