@@ -11,6 +11,7 @@ Exit status 0 when every check passes, 1 otherwise.
 
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -260,7 +261,8 @@ def trigger_error_box(caption):
 def main_run(program, form, work, shots, caption):
     """The full session at scale 1; returns the error box's logical size."""
     set_output_scale(1)
-    process = start(program, os.path.join(work, "main.log"), {"QT_IM_MODULE": "fcitx"})
+    log_path = os.path.join(work, "main.log")
+    process = start(program, log_path, {"QT_IM_MODULE": "fcitx", "WAYLAND_DEBUG": "client"})
     window = Window(os.path.basename(program), form)
     try:
         node = wait_for_window()
@@ -316,6 +318,22 @@ def main_run(program, form, work, shots, caption):
                                 "Edit10": "29250"}, "typing on after the error box")
 
         japanese_input(window, caption, shots)
+
+        # The output's scale changing under the running program keeps the layout. (Qt 6.4
+        # goes on drawing at the old buffer scale until the next start; the compositor scales
+        # that picture.)
+        set_output_scale("1.5")
+        wait_until("the program told of the output's new scale", lambda: re.search(
+            r"wl_output@\d+\.scale\(2\).*wl_output@\d+\.done\(\)", read_text(log_path),
+            re.DOTALL))
+        # A key handled after the change: whatever the change set off has run by then.
+        type_keys("-k", "Tab")
+        wait_for_focus(window, "Edit4", "0.5", selected=True)
+        node = wait_for_window()
+        check_equal("logical size after the change to scale 1.5", logical_size(node),
+                    DESIGNED_SIZE)
+        if shots:
+            screenshot(node, os.path.join(shots, "wayland-scale-changed-to-1.5.png"))
         close_and_check_exit(process)
         return box_size
     finally:
@@ -368,14 +386,18 @@ def japanese_input(window, caption, shots):
     run("fcitx5-remote", "-c")
 
 
+def read_text(path):
+    with open(path, encoding="utf-8", errors="replace") as log:
+        return log.read()
+
+
 def wait_for_buffer(log_path, size, buffer_scale):
     """Waits until the client's protocol log shows a surface set to buffer_scale and a buffer
     of size times that scale."""
     wanted = f", {size[0] * buffer_scale}, {size[1] * buffer_scale}, "
 
     def drawn():
-        with open(log_path, encoding="utf-8", errors="replace") as log:
-            lines = log.read().splitlines()
+        lines = read_text(log_path).splitlines()
         return (any(f"set_buffer_scale({buffer_scale})" in line for line in lines) and
                 any("create_buffer(" in line and wanted in line for line in lines))
 

@@ -69,9 +69,13 @@ cleanup() {
   done
 }
 trap cleanup EXIT
+# The last lines of each log, without the program's Wayland protocol trace.
 show_logs() {
-  for log in sway.log fcitx5.log main.log; do
-    [ -s "$log" ] && { echo "--- $log (last lines)" >&2; tail -n 20 "$log" >&2; }
+  local log
+  for log in sway.log fcitx5.log main.log scale-*.log; do
+    [ -s "$log" ] || continue
+    echo "--- $log (last lines)" >&2
+    grep -v '^\[ *[0-9.]*\] ' "$log" | tail -n 20 >&2
   done
   return 0
 }
