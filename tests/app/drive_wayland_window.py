@@ -110,8 +110,10 @@ def set_output_scale(scale):
 
 
 def screenshot(node, path):
-    rect = node["rect"]
-    run("grim", "-g", f"{rect['x']},{rect['y']} {rect['width']}x{rect['height']}", path)
+    """The window's client area, without the compositor's title bar and border."""
+    outer, inner = node["rect"], node["window_rect"]
+    x, y = outer["x"] + inner["x"], outer["y"] + inner["y"]
+    run("grim", "-g", f"{x},{y} {inner['width']}x{inner['height']}", path)
 
 
 def type_keys(*arguments):
