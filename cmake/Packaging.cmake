@@ -20,7 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 # Japanese input in the fields goes through an input-method framework's Qt 6 module. Qt's own
 # texts (the fields' context menu, the error box's button) come from Qt's translations; without
-# them they read in English and the program works all the same.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6 | ibus, qt6-translations-l10n")
+# them they read in English and the program works all the same. Qt's Wayland platform plugin is
+# a separate package: without it, a Wayland session runs the program through XWayland, which
+# draws it blurred at fractional scales.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fcitx5-frontend-qt6 | ibus, qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-mozc | ibus-mozc")
 include(CPack)
