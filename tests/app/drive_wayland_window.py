@@ -110,10 +110,24 @@ def set_output_scale(scale):
 
 
 def screenshot(node, path):
-    """The window's client area, without the compositor's title bar and border."""
+    """The window's client area, without the compositor's title bar and border, once the
+    compositor shows it: the buffer the client attached may reach the screen a frame later, so
+    the picture is taken again until it has more than one colour and two grabs agree."""
     outer, inner = node["rect"], node["window_rect"]
     x, y = outer["x"] + inner["x"], outer["y"] + inner["y"]
-    run("grim", "-g", f"{x},{y} {inner['width']}x{inner['height']}", path)
+    geometry = f"{x},{y} {inner['width']}x{inner['height']}"
+    previous = [None]
+
+    def steady():
+        run("grim", "-g", geometry, path)
+        with open(path, "rb") as picture:
+            grabbed = picture.read()
+        drawn = int(run("identify", "-format", "%k", path)) > 1
+        same = grabbed == previous[0]
+        previous[0] = grabbed
+        return drawn and same
+
+    wait_until(f"a steady picture of the window for {os.path.basename(path)}", steady)
 
 
 def type_keys(*arguments):
