@@ -12,7 +12,7 @@
 #include "exceptions.h"
 #include "failure_text.h"
 #include "icon_resource.h"
-#include "number_format.h"
+#include "recalculate.h"
 #include "qt_translations.h"
 #include "show_command.h"
 #include "unit1.h"
@@ -61,7 +61,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::event(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) mirnavo::ReadNumberFormat();
+  if (event->type() == QEvent::LocaleChange) mirnavo::RereadNumberFormat(Form1);
   return QApplication::event(event);
 }
 
