@@ -30,15 +30,15 @@ void RunMessageLoop(HWND main_window) {
 }
 
 void ShowMainWindow(HWND main_window, HWND application_window, int show_command) {
-  switch (show_command) {
-    case kShowMaximized:
+  switch (ShowStateForCommand(show_command)) {
+    case InitialShowState::kMaximized:
       ShowWindow(main_window, SW_SHOWMAXIMIZED);
       break;
-    case kShowMinNoActive:
+    case InitialShowState::kMinimized:
       // Only the taskbar button shows; restoring it shows the main window normally.
       ShowWindow(application_window, SW_SHOWMINNOACTIVE);
       return;
-    default:
+    case InitialShowState::kNormal:
       ShowWindow(main_window, SW_SHOWNORMAL);
       break;
   }
@@ -151,8 +151,7 @@ int StartupShowCommand() {
   STARTUPINFOW info{};
   info.cb = sizeof info;
   GetStartupInfoW(&info);
-  if ((info.dwFlags & STARTF_USESHOWWINDOW) != 0) return info.wShowWindow;
-  return kShowDefault;
+  return StartupShowCommandFrom((info.dwFlags & STARTF_USESHOWWINDOW) != 0, info.wShowWindow);
 }
 
 }  // namespace mirnavo::win

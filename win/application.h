@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "show_state.h"
 #include "window_procedure.h"
 
 namespace mirnavo::win {
@@ -44,11 +45,6 @@ class TApplication {
 // The title for the running executable: its file name up to the first ".", everything after
 // the first character lower-cased by the system. FUEL.EXE gives "Fuel".
 std::wstring ApplicationTitle();
-
-// Win32's show values that change how the main window first appears.
-inline constexpr int kShowMaximized = 3;
-inline constexpr int kShowMinNoActive = 7;
-inline constexpr int kShowDefault = 10;
 
 // The show command in the process's start-up information, if it carries one; else kShowDefault.
 int StartupShowCommand();
