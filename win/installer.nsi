@@ -25,6 +25,7 @@ SetCompressor /SOLID lzma
 !define USER_PROGRAMS "$LOCALAPPDATA\Programs"
 
 Name "${APP_NAME}"
+BrandingText "${APP_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "${USER_PROGRAMS}\${APP_NAME}"
 ; A new version goes where the last one went.

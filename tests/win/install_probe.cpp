@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "probe_output.h"
+
 namespace {
 
 constexpr int kExitOk = 0;
@@ -28,21 +30,6 @@ constexpr int kExitNotMet = 3;
 constexpr CLSID kShellLink = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID kShellLinkW = {0x000214F9, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr IID kPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
-void WriteUtf8(const std::wstring& text) {
-  std::string bytes;
-  if (!text.empty()) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    bytes.resize(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-  }
-  bytes += '\n';
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
-            &written, nullptr);
-}
 
 void WriteError(const std::wstring& text) {
   fwprintf(stderr, L"install_probe: %ls\n", text.c_str());
