@@ -10,10 +10,11 @@
 
 #include "application_title.h"
 #include "exceptions.h"
+#include "failure_kind.h"
 #include "failure_text.h"
 #include "icon_resource.h"
-#include "number_format.h"
 #include "qt_translations.h"
+#include "recalculate.h"
 #include "show_command.h"
 #include "unit1.h"
 
@@ -61,7 +62,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::event(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) mirnavo::ReadNumberFormat();
+  if (event->type() == QEvent::LocaleChange) mirnavo::RereadNumberFormat(Form1);
   return QApplication::event(event);
 }
 
@@ -107,15 +108,8 @@ void ShowFailure(std::string_view message) {
 void HandleFailure(std::exception_ptr failure) {
   // A drag or click in progress must not carry on into the box.
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  try {
-    std::rethrow_exception(failure);
-  } catch (const EAbort&) {
-    // Silent by design: the handler that raised it has simply stopped.
-  } catch (const Exception& exception) {
-    ShowFailure(exception.Message());
-  } catch (...) {
-    ShowFailure({});
-  }
+  const ClassifiedFailure classified = ClassifyFailure(std::move(failure));
+  if (classified.kind != FailureKind::kSilent) ShowFailure(classified.message);
 }
 
 int RunMainWindow(const std::function<TForm1*()>& create_form, int show_command) {

@@ -11,7 +11,8 @@ class TForm1;
 
 // The application object: one per process. It sets up what every window relies on (the
 // classic style, the substitute face, the icon), knows the application title, guards event
-// delivery and rereads the number settings when the system's locale changes.
+// delivery and rereads the number settings when the system's locale changes, rewriting the main
+// window's results in the new decimal separator.
 class TApplication : public QApplication {
   Q_OBJECT
 

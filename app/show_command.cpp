@@ -13,20 +13,21 @@ int StartupShowCommand() {
   STARTUPINFOW info{};
   info.cb = sizeof info;
   GetStartupInfoW(&info);
-  if ((info.dwFlags & STARTF_USESHOWWINDOW) != 0) return info.wShowWindow;
-#endif
+  return StartupShowCommandFrom((info.dwFlags & STARTF_USESHOWWINDOW) != 0, info.wShowWindow);
+#else
   return kShowDefault;
+#endif
 }
 
 void ShowMainWindow(QWidget& window, int show_command) {
-  switch (show_command) {
-    case kShowMaximized:
+  switch (ShowStateForCommand(show_command)) {
+    case InitialShowState::kMaximized:
       window.showMaximized();
       break;
-    case kShowMinNoActive:
+    case InitialShowState::kMinimized:
       window.showMinimized();
       break;
-    default:
+    case InitialShowState::kNormal:
       window.show();
       break;
   }

@@ -6,9 +6,11 @@
 #include <QMetaEnum>
 #include <QScreen>
 #include <optional>
+#include <vector>
 
 #include "application.h"
 #include "controls.h"
+#include "layout.h"
 #include "scaling.h"
 #include "ui_unit1.h"
 
@@ -28,6 +30,10 @@ std::optional<QPalette::ColorRole> RoleProperty(const QWidget& widget, const cha
 }
 
 int IntProperty(const QWidget& widget, const char* name) { return widget.property(name).toInt(); }
+
+mirnavo::Edges EdgesOf(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
 
 int PrimaryScreenDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -106,31 +112,29 @@ void TForm1::ScaleToResolution(int screen_dpi) {
   }
   if (measured == design_text_height) return;
   for (QWidget* control : controls) {
-    const QRect design = control->geometry();
     const mirnavo::Edges scaled =
-        mirnavo::ScaleEdges({design.left(), design.top(), design.left() + design.width(),
-                             design.top() + design.height()},
-                            measured, design_text_height);
+        mirnavo::ScaleEdges(EdgesOf(control->geometry()), measured, design_text_height);
     control->setGeometry(scaled.left, scaled.top, scaled.right - scaled.left,
                          scaled.bottom - scaled.top);
   }
 }
 
 void TForm1::FitControls() {
-  QRect bounds(0, 0, 0, 0);
+  std::vector<mirnavo::Edges> placed;
   for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     const QFontMetrics metrics(control->font());
+    mirnavo::Edges edges = EdgesOf(control->geometry());
     if (qobject_cast<QLineEdit*>(control) != nullptr) {
-      // An edit is as high as its font's line plus its sunken three-dimensional border.
-      control->resize(control->width(), metrics.height() + 8);
+      edges = mirnavo::FitEdit(edges, metrics.height());
     } else if (const auto* label = qobject_cast<QLabel*>(control)) {
-      control->resize(metrics.horizontalAdvance(label->text()), metrics.height());
+      edges = mirnavo::FitLabel(edges, metrics.horizontalAdvance(label->text()), metrics.height());
     }
-    bounds = bounds.united(control->geometry());
+    control->resize(edges.right - edges.left, edges.bottom - edges.top);
+    placed.push_back(edges);
   }
-  // The client area is the bounding box of the controls, from the origin; the user cannot
-  // change it.
-  setFixedSize(bounds.right() + 1, bounds.bottom() + 1);
+  // The user cannot change the client area.
+  const mirnavo::ClientSize client = mirnavo::ClientAreaSize(placed);
+  setFixedSize(client.width, client.height);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

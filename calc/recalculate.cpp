@@ -100,4 +100,23 @@ void Recalculate(FieldTexts& fields) {
   CutToTwoDecimals(fields, Field::Edit10);
 }
 
+void RewriteResultSeparators(FieldTexts& fields, char from, char to) {
+  if (from == to) return;
+  for (const Field field :
+       {Field::Edit6, Field::Edit7, Field::Edit8, Field::Edit9, Field::Edit10}) {
+    std::string text = fields.ReadText(field);
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) continue;
+    text[at] = to;
+    fields.WriteText(field, text);
+  }
+}
+
+void RereadNumberFormat(FieldTexts* window) {
+  const char before = CurrentNumberFormat().decimal_separator;
+  ReadNumberFormat();
+  if (window != nullptr)
+    RewriteResultSeparators(*window, before, CurrentNumberFormat().decimal_separator);
+}
+
 }  // namespace mirnavo

@@ -35,4 +35,15 @@ class FieldTexts {
 // old ones.
 void Recalculate(FieldTexts& fields);
 
+// Rewrites the result fields (Edit6 to Edit10) from the decimal separator `from` to `to`: the
+// first `from` in each becomes `to`. Results are only ever written by Recalculate, with the
+// separator in force, so this is how they would have been written under the new one.
+void RewriteResultSeparators(FieldTexts& fields, char from, char to);
+
+// What a shell does when the system announces new locale settings: rereads the number format
+// and, where the decimal separator changed, rewrites the window's results with the new one.
+// Otherwise a row that is skipped afterwards keeps a cost in the old separator, which the next
+// difference reads with the new one and fails on. window: null before the window exists.
+void RereadNumberFormat(FieldTexts* window);
+
 }  // namespace mirnavo

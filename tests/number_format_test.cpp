@@ -67,6 +67,31 @@ TEST_F(LocaleEnvironment, ReadsAgainWhenTheSettingsChange) {
   EXPECT_EQ(CurrentNumberFormat().decimal_separator, '.');
 }
 
+TEST_F(LocaleEnvironment, ARereadRewritesTheWindowsResultsInTheNewSeparator) {
+  Use("ja_JP.UTF-8");
+  ReadNumberFormat();
+  testing::FieldTable window;
+  window[Field::Edit1] = "148.5";
+  window[Field::Edit8] = "4226.31";
+  window[Field::Edit10] = "1446.39";
+  Use("de_DE.UTF-8");
+  RereadNumberFormat(&window);
+  EXPECT_EQ(CurrentNumberFormat().decimal_separator, ',');
+  EXPECT_EQ(window[Field::Edit8], "4226,31");
+  EXPECT_EQ(window[Field::Edit10], "1446,39");
+  EXPECT_EQ(window[Field::Edit1], "148.5");
+  // Announced again without a change: nothing moves.
+  RereadNumberFormat(&window);
+  EXPECT_EQ(window[Field::Edit8], "4226,31");
+  Use("ja_JP.UTF-8");
+  RereadNumberFormat(&window);
+  EXPECT_EQ(window[Field::Edit8], "4226.31");
+  // Before the window exists there is only the format to read.
+  Use("de_DE.UTF-8");
+  RereadNumberFormat(nullptr);
+  EXPECT_EQ(CurrentNumberFormat().decimal_separator, ',');
+}
+
 TEST_F(LocaleEnvironment, FallsBackToThePointForAnUnknownLocale) {
   Use("xx_NOWHERE.UTF-8");
   ReadNumberFormat();

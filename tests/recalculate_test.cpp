@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfenv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,59 @@ TEST_F(RecalculateTest, ClearingTheUnitPriceAtStartFailsNowhere) {
   fields_[F::Edit1] = "";
   EXPECT_NO_THROW(Recalculate(fields_));
   EXPECT_EQ(fields_[F::Edit10], "0");
+}
+
+// The regional settings switch from "." to "," (with "." grouping) in the middle of a session,
+// then row 2 is switched off: it keeps its cost, which the next difference reads.
+class SeparatorChangeTest : public RecalculateTest {
+ protected:
+  void SetUp() override {
+    Type({{F::Edit1, "150"},
+          {F::Edit2, "100"},
+          {F::Edit4, "15"},
+          {F::Edit3, "100"},
+          {F::Edit5, "20"}});
+    ASSERT_EQ(Outputs(), (std::vector<std::string>{"6.67", "5.00", "1000.50", "750.00", "250.5"}));
+    comma_.emplace(',', ".");
+  }
+  std::optional<ScopedNumberFormat> comma_;
+};
+
+TEST_F(SeparatorChangeTest, RewrittenResultsKeepTheDifferenceRight) {
+  RewriteResultSeparators(fields_, '.', ',');
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"6,67", "5,00", "1000,50", "750,00", "250,5"}));
+  Type({{F::Edit5, "0"}});
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"6,67", "5,00", "1000,50", "750,00", "250,5"}));
+  // Row 1 runs on; the difference takes row 2's kept cost as 750.
+  Type({{F::Edit1, "300"}});
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"6,67", "5,00", "2001,00", "750,00", "1251"}));
+}
+
+TEST_F(SeparatorChangeTest, ResultsLeftInTheOldSeparatorFailEveryChange) {
+  // What the rewrite prevents: "750.00" is neither a grouped number nor a decimal-comma one.
+  fields_[F::Edit5] = "0";
+  EXPECT_THROW(Recalculate(fields_), EVariantTypeCastError);
+  fields_[F::Edit1] = "300";
+  EXPECT_THROW(Recalculate(fields_), EVariantTypeCastError);
+}
+
+TEST(RewriteResultSeparators, ChangesTheFirstSeparatorOfEachResultOnly) {
+  FieldTable fields;
+  fields[F::Edit1] = "148.5";  // typed by the user: not the window's to rewrite
+  fields[F::Edit2] = "1.5";
+  fields[F::Edit6] = "1.23E20";
+  fields[F::Edit7] = "17";
+  fields[F::Edit8] = "2779.92";
+  fields[F::Edit9] = "";
+  fields[F::Edit10] = "1446.39";
+  RewriteResultSeparators(fields, '.', ',');
+  EXPECT_EQ(fields.Texts(), (std::array<std::string, 10>{"148.5", "1.5", "0", "0", "0", "1,23E20",
+                                                         "17", "2779,92", "", "1446,39"}));
+  RewriteResultSeparators(fields, ',', '.');
+  EXPECT_EQ(fields.Texts(), (std::array<std::string, 10>{"148.5", "1.5", "0", "0", "0", "1.23E20",
+                                                         "17", "2779.92", "", "1446.39"}));
+  RewriteResultSeparators(fields, '.', '.');
+  EXPECT_EQ(fields[F::Edit8], "2779.92");
 }
 
 TEST(RecalculateCommaLocale, CutsAtTheDecimalSeparatorInForce) {

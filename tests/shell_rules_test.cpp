@@ -1,13 +1,19 @@
-// The rules both shells apply: the application title, the error box's text and the scaling
-// arithmetic.
+// The rules both shells apply: the application title, the error box's text, the failure
+// classification, the show command, the scaling arithmetic and the layout rules.
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "application_title.h"
+#include "exceptions.h"
+#include "failure_kind.h"
 #include "failure_text.h"
+#include "layout.h"
 #include "scaling.h"
+#include "show_state.h"
 
 namespace mirnavo {
 namespace {
@@ -160,6 +166,100 @@ INSTANTIATE_TEST_SUITE_P(Screens, OwnFontPointsTest,
                                            OwnFontCase{120, 15, 15},  // 12 pt, then * 15 / 12
                                            OwnFontCase{120, 16, 16},  // 12 pt, then * 16 / 12
                                            OwnFontCase{144, 18, 15}));
+
+struct FailureCase {
+  const char* what;
+  std::exception_ptr failure;
+  FailureKind kind;
+  const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
+class ClassifyFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ClassifyFailureTest, SilentForAnAbortAMessageForAnExceptionEmptyOtherwise) {
+  const ClassifiedFailure classified = ClassifyFailure(GetParam().failure);
+  EXPECT_EQ(classified.kind, GetParam().kind);
+  EXPECT_EQ(classified.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ClassifyFailureTest,
+    ::testing::Values(
+        FailureCase{"an abort, even with a message", std::make_exception_ptr(EAbort("stopped")),
+                    FailureKind::kSilent, ""},
+        FailureCase{"an Exception", std::make_exception_ptr(Exception("no window")),
+                    FailureKind::kMessage, "no window"},
+        FailureCase{"a derived failure keeps its message",
+                    std::make_exception_ptr(EZeroDivide("0 による浮動小数点数除算")),
+                    FailureKind::kMessage, "0 による浮動小数点数除算"},
+        FailureCase{"a variant failure", std::make_exception_ptr(EVariantTypeCastError("x")),
+                    FailureKind::kMessage, "x"},
+        FailureCase{"an Exception with an empty message", std::make_exception_ptr(Exception("")),
+                    FailureKind::kMessage, ""},
+        FailureCase{"a standard exception's text is not shown",
+                    std::make_exception_ptr(std::runtime_error("internal")), FailureKind::kUnknown,
+                    ""},
+        FailureCase{"not an exception class at all", std::make_exception_ptr(42),
+                    FailureKind::kUnknown, ""}),
+    [](const ::testing::TestParamInfo<FailureCase>& test) {
+      return "case" + std::to_string(test.index);
+    });
+
+TEST(ShowStateTest, OnlyMaximisedAndMinimisedChangeTheFirstAppearance) {
+  const struct {
+    int command;
+    InitialShowState state;
+  } cases[] = {
+      {kShowMaximized, InitialShowState::kMaximized},
+      {kShowMinNoActive, InitialShowState::kMinimized},
+      {kShowDefault, InitialShowState::kNormal},
+      {0, InitialShowState::kNormal},   // SW_HIDE
+      {1, InitialShowState::kNormal},   // SW_SHOWNORMAL
+      {2, InitialShowState::kNormal},   // SW_SHOWMINIMIZED: only 7 minimises
+      {6, InitialShowState::kNormal},   // SW_MINIMIZE
+      {11, InitialShowState::kNormal},  // SW_FORCEMINIMIZE
+      {-1, InitialShowState::kNormal},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShowStateForCommand(c.command), c.state) << c.command;
+}
+
+TEST(ShowStateTest, TheStartupCommandCountsOnlyWhenTheStartupInformationCarriesIt) {
+  EXPECT_EQ(StartupShowCommandFrom(true, kShowMinNoActive), kShowMinNoActive);
+  EXPECT_EQ(StartupShowCommandFrom(true, 0), 0);
+  EXPECT_EQ(StartupShowCommandFrom(false, kShowMaximized), kShowDefault);
+  EXPECT_EQ(StartupShowCommandFrom(false, 0), kShowDefault);
+}
+
+TEST(LayoutTest, AnEditTakesItsHeightFromTheLineAndKeepsItsWidth) {
+  // Edit8 at 96 dpi, IPAPGothic's line 15 px high: 23 px, whatever the design said.
+  EXPECT_EQ(FitEdit({303, 24, 374, 44}, 15), (Edges{303, 24, 374, 47}));
+  EXPECT_EQ(FitEdit({303, 24, 374, 60}, 15), (Edges{303, 24, 374, 47}));
+  EXPECT_EQ(FitEdit({10, 5, 20, 5}, 0), (Edges{10, 5, 20, 13}));
+}
+
+TEST(LayoutTest, ALabelIsAsLargeAsItsCaption) {
+  EXPECT_EQ(FitLabel({16, 8, 65, 21}, 88, 15), (Edges{16, 8, 104, 23}));
+  EXPECT_EQ(FitLabel({16, 8, 65, 21}, 20, 12), (Edges{16, 8, 36, 20}));
+  EXPECT_EQ(FitLabel({16, 8, 65, 21}, 0, 0), (Edges{16, 8, 16, 8}));  // an empty caption
+}
+
+TEST(LayoutTest, TheClientAreaIsTheControlsBoundingBoxFromTheOrigin) {
+  const struct {
+    const char* what;
+    std::vector<Edges> controls;
+    ClientSize size;
+  } cases[] = {
+      {"no controls", {}, {0, 0}},
+      {"one control away from the origin", {{50, 40, 60, 45}}, {60, 45}},
+      {"widest and lowest are different controls",
+       {{0, 0, 382, 79}, {303, 100, 374, 123}, {16, 110, 104, 134}},
+       {382, 134}},
+      {"a control inside another adds nothing", {{0, 0, 100, 50}, {10, 10, 20, 20}}, {100, 50}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClientAreaSize(c.controls), c.size) << c.what;
+}
 
 }  // namespace
 }  // namespace mirnavo

@@ -224,16 +224,18 @@ TEST_F(WinShellTest, AnAbortIsSilent) {
   EXPECT_TRUE(watch.boxes().empty());
 }
 
-// The user's decimal separator, changed the way the regional settings change it, for one test.
-class ScopedUserDecimalSeparator {
+// One of the user's regional settings, changed the way the regional settings change it, for one
+// test.
+class ScopedUserLocaleInfo {
  public:
-  explicit ScopedUserDecimalSeparator(const wchar_t* separator) {
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_, 8);
-    SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator);
+  ScopedUserLocaleInfo(LCTYPE type, const wchar_t* value) : type_(type) {
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, type_, saved_, 8);
+    SetLocaleInfoW(LOCALE_USER_DEFAULT, type_, value);
   }
-  ~ScopedUserDecimalSeparator() { SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved_); }
+  ~ScopedUserLocaleInfo() { SetLocaleInfoW(LOCALE_USER_DEFAULT, type_, saved_); }
 
  private:
+  LCTYPE type_;
   wchar_t saved_[8] = {};
 };
 
@@ -242,7 +244,7 @@ TEST(WinApplicationTest, RegionalSettingsChangeRereadsTheNumberFormat) {
   ASSERT_EQ(CurrentNumberFormat().decimal_separator, '.');
   TApplication application(GetModuleHandleW(nullptr));
   {
-    ScopedUserDecimalSeparator comma(L",");
+    ScopedUserLocaleInfo comma(LOCALE_SDECIMAL, L",");
     // Another area's change leaves the format alone.
     SendMessageW(application.Handle(), WM_SETTINGCHANGE, 0,
                  reinterpret_cast<LPARAM>(L"WindowMetrics"));
@@ -252,6 +254,43 @@ TEST(WinApplicationTest, RegionalSettingsChangeRereadsTheNumberFormat) {
   }
   SendMessageW(application.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
   EXPECT_EQ(CurrentNumberFormat().decimal_separator, '.');
+}
+
+TEST(WinApplicationTest, RegionalSettingsChangeRewritesTheMainWindowsResults) {
+  ReadNumberFormat();
+  ASSERT_EQ(CurrentNumberFormat().decimal_separator, '.');
+  TApplication application(GetModuleHandleW(nullptr));
+  TForm1 form(GetModuleHandleW(nullptr), application.Handle(),
+              ChooseFace(kForm1Definition.font_face), 96);
+  application.SetMainForm(&form);
+  const auto fill = [&form](std::initializer_list<std::pair<int, const wchar_t*>> entries) {
+    for (const auto& [n, text] : entries) SetWindowTextW(Field(form, n), text);
+  };
+  const auto results = [&form] {
+    std::vector<std::wstring> texts;
+    for (int n = 6; n <= 10; ++n) texts.push_back(TextOf(Field(form, n)));
+    return texts;
+  };
+  fill({{1, L"150"}, {2, L"100"}, {4, L"15"}, {3, L"100"}, {5, L"20"}});
+  ASSERT_EQ(results(),
+            (std::vector<std::wstring>{L"6.67", L"5.00", L"1000.50", L"750.00", L"250.5"}));
+  ErrorBoxWatch watch;
+  {
+    ScopedUserLocaleInfo comma(LOCALE_SDECIMAL, L",");
+    ScopedUserLocaleInfo dot_groups(LOCALE_STHOUSAND, L".");
+    SendMessageW(application.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(results(),
+              (std::vector<std::wstring>{L"6,67", L"5,00", L"1000,50", L"750,00", L"250,5"}));
+    // Row 2 is switched off and keeps its cost; the difference goes on reading it right.
+    fill({{5, L"0"}, {1, L"300"}});
+    EXPECT_TRUE(watch.boxes().empty());
+    EXPECT_EQ(results(),
+              (std::vector<std::wstring>{L"6,67", L"5,00", L"2001,00", L"750,00", L"1251"}));
+  }
+  SendMessageW(application.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+  EXPECT_EQ(results(),
+            (std::vector<std::wstring>{L"6.67", L"5.00", L"2001.00", L"750.00", L"1251"}));
+  application.SetMainForm(nullptr);
 }
 
 TEST(WinApplicationTest, TheHiddenWindowIsCaptionedWithTheTitle) {

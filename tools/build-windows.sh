@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the native Windows program with mingw-w64: build-windows/mirnavo.exe, with its
-# C and C++ run-time libraries linked in, and the zip that CPack makes of it. Installs the
-# cross compiler if it is missing. The last line of output is the program's path.
+# C and C++ run-time libraries linked in, the zip that CPack makes of it and the per-user
+# installer that NSIS makes of it. Installs the cross compiler and NSIS if they are missing. The
+# last line of output is the program's path, the line before it the installer's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          mingw-w64-x86-64-dev)
+          mingw-w64-x86-64-dev nsis)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -26,4 +27,6 @@ cmake -S . -B build-windows -G Ninja \
   -DMIRNAVO_BUILD_WINDOWS_SHELL=ON >&2
 cmake --build build-windows -j "$(nproc)" >&2
 (cd build-windows && cpack -G ZIP >&2)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+realpath "build-windows/mirnavo-$version-win64-setup.exe"
 realpath build-windows/mirnavo.exe

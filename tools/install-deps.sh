@@ -15,7 +15,7 @@ packages=(
   openbox xclip x11-xserver-utils imagemagick
   dbus dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
   # The program on Wayland, and its test on a headless compositor with Japanese input.
   qt6-wayland sway wtype grim util-linux procps fcitx5 fcitx5-mozc fcitx5-frontend-qt6
 )

@@ -7,7 +7,7 @@
 #include "failure_report.h"
 #include "fonts.h"
 #include "form_definition.h"
-#include "number_format.h"
+#include "recalculate.h"
 #include "unit1.h"
 
 namespace mirnavo::win {
@@ -30,15 +30,15 @@ void RunMessageLoop(HWND main_window) {
 }
 
 void ShowMainWindow(HWND main_window, HWND application_window, int show_command) {
-  switch (show_command) {
-    case kShowMaximized:
+  switch (ShowStateForCommand(show_command)) {
+    case InitialShowState::kMaximized:
       ShowWindow(main_window, SW_SHOWMAXIMIZED);
       break;
-    case kShowMinNoActive:
+    case InitialShowState::kMinimized:
       // Only the taskbar button shows; restoring it shows the main window normally.
       ShowWindow(application_window, SW_SHOWMINNOACTIVE);
       return;
-    default:
+    case InitialShowState::kNormal:
       ShowWindow(main_window, SW_SHOWNORMAL);
       break;
   }
@@ -72,25 +72,30 @@ TApplication::~TApplication() {
 int TApplication::Run(int show_command) {
   try {
     TForm1 form(instance_, window_, ChooseFace(kForm1Definition.font_face), SystemDpi());
-    main_window_ = form.Handle();
+    SetMainForm(&form);
     ShowMainWindow(main_window_, window_, show_command);
     RunMessageLoop(main_window_);
-    main_window_ = nullptr;
+    SetMainForm(nullptr);
   } catch (const Exception& failure) {
-    main_window_ = nullptr;
+    SetMainForm(nullptr);
     ShowFailure(window_, failure.Message());
   } catch (...) {
-    main_window_ = nullptr;
+    SetMainForm(nullptr);
     ShowFailure(window_, {});
   }
   return 0;
+}
+
+void TApplication::SetMainForm(TForm1* form) {
+  main_form_ = form;
+  main_window_ = form != nullptr ? form->Handle() : nullptr;
 }
 
 LRESULT TApplication::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SETTINGCHANGE: {
       const auto* area = reinterpret_cast<const wchar_t*>(lparam);
-      if (area != nullptr && std::wstring_view(area) == L"intl") ReadNumberFormat();
+      if (area != nullptr && std::wstring_view(area) == L"intl") RereadNumberFormat(main_form_);
       return 0;
     }
     case WM_SIZE:
@@ -146,8 +151,7 @@ int StartupShowCommand() {
   STARTUPINFOW info{};
   info.cb = sizeof info;
   GetStartupInfoW(&info);
-  if ((info.dwFlags & STARTF_USESHOWWINDOW) != 0) return info.wShowWindow;
-  return kShowDefault;
+  return StartupShowCommandFrom((info.dwFlags & STARTF_USESHOWWINDOW) != 0, info.wShowWindow);
 }
 
 }  // namespace mirnavo::win

@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "show_state.h"
 #include "window_procedure.h"
 
 namespace mirnavo::win {
 
+class TForm1;
+
 // The application object: a hidden top-level window whose caption is the application title.
 // It owns the main window, so the program's taskbar button is its own and shows the title;
-// it rereads the number format when the system's regional settings change.
+// it rereads the number format when the system's regional settings change, rewriting the main
+// window's results in the new decimal separator.
 class TApplication {
  public:
   explicit TApplication(HINSTANCE instance);
@@ -24,6 +28,9 @@ class TApplication {
   // is closed. A failure on the way shows one error box. Always returns 0.
   int Run(int show_command);
 
+  // The main window whose results follow a change of the regional settings; null for none.
+  void SetMainForm(TForm1* form);
+
  private:
   friend LRESULT CALLBACK InstanceWindowProc<TApplication>(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
@@ -32,16 +39,12 @@ class TApplication {
   HINSTANCE instance_;
   HWND window_ = nullptr;
   HWND main_window_ = nullptr;
+  TForm1* main_form_ = nullptr;
 };
 
 // The title for the running executable: its file name up to the first ".", everything after
 // the first character lower-cased by the system. FUEL.EXE gives "Fuel".
 std::wstring ApplicationTitle();
-
-// Win32's show values that change how the main window first appears.
-inline constexpr int kShowMaximized = 3;
-inline constexpr int kShowMinNoActive = 7;
-inline constexpr int kShowDefault = 10;
 
 // The show command in the process's start-up information, if it carries one; else kShowDefault.
 int StartupShowCommand();

@@ -1,8 +1,9 @@
 #include "failure_report.h"
 
 #include <string>
+#include <utility>
 
-#include "exceptions.h"
+#include "failure_kind.h"
 #include "failure_text.h"
 #include "utf.h"
 
@@ -35,15 +36,8 @@ void ShowFailure(HWND owner, std::string_view message) {
 }
 
 void HandleFailure(HWND owner, std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const EAbort&) {
-    // Silent by design: the handler that raised it has simply stopped.
-  } catch (const Exception& exception) {
-    ShowFailure(owner, exception.Message());
-  } catch (...) {
-    ShowFailure(owner, {});
-  }
+  const ClassifiedFailure classified = ClassifyFailure(std::move(failure));
+  if (classified.kind != FailureKind::kSilent) ShowFailure(owner, classified.message);
 }
 
 }  // namespace mirnavo::win

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exceptions.h"
+#include "layout.h"
 #include "scaling.h"
 #include "utf.h"
 
@@ -101,6 +102,7 @@ void TForm1::LayOut(const FontFace& face, int screen_dpi) {
   const int measured = MeasureText(form_font_, L"0").cy;
 
   controls_.clear();
+  std::vector<Edges> placed;
   for (const ControlDefinition& control : kForm1Controls) {
     HFONT font = form_font_;
     if (control.font_points != 0) {
@@ -108,26 +110,21 @@ void TForm1::LayOut(const FontFace& face, int screen_dpi) {
       font = FontOfPoints(face, OwnFontPoints(own_pixels, screen_dpi, measured, form.text_height),
                           screen_dpi);
     }
-    const Edges edges = ScaleEdges(
+    Edges edges = ScaleEdges(
         {control.left, control.top, control.left + control.width, control.top + control.height},
         measured, form.text_height);
-    RECT bounds{edges.left, edges.top, edges.right, edges.bottom};
     if (control.kind == ControlKind::kEdit) {
-      // An edit is as high as its font's line plus its sunken three-dimensional border.
-      bounds.bottom = bounds.top + LineHeight(font) + 8;
+      edges = FitEdit(edges, LineHeight(font));
     } else if (control.kind == ControlKind::kLabel) {
       const SIZE caption = MeasureText(font, control.caption);
-      bounds.right = bounds.left + caption.cx;
-      bounds.bottom = bounds.top + caption.cy;
+      edges = FitLabel(edges, caption.cx, caption.cy);
     }
-    controls_.push_back({&control, bounds, font, nullptr});
+    controls_.push_back(
+        {&control, {edges.left, edges.top, edges.right, edges.bottom}, font, nullptr});
+    placed.push_back(edges);
   }
-  // The client area is the bounding box of the controls, from the origin.
-  client_size_ = {};
-  for (const Placed& placed : controls_) {
-    client_size_.cx = std::max(client_size_.cx, placed.bounds.right);
-    client_size_.cy = std::max(client_size_.cy, placed.bounds.bottom);
-  }
+  const ClientSize client = ClientAreaSize(placed);
+  client_size_ = {client.width, client.height};
 }
 
 void TForm1::CreateControls(HINSTANCE instance) {

@@ -8,6 +8,7 @@
 #include "application.h"
 #include "exceptions.h"
 #include "float_environment.h"
+#include "form_fixture.h"
 #include "gui_test_support.h"
 #include "icon_resource.h"
 #include "number_format.h"
@@ -28,6 +29,7 @@ class TestApplication : public QObject {
   void handleFailure_data();
   void handleFailure();
   void localeChangeRereadsTheNumberFormat();
+  void localeChangeRewritesTheMainWindowsResults();
   void iconIsThirtyTwoPixelsIn256Colours();
   void iconDecodesLikeQtsOwnReader();
   void malformedIconsDecodeToNothing_data();
@@ -171,6 +173,36 @@ void TestApplication::localeChangeRereadsTheNumberFormat() {
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
   QCOMPARE(mirnavo::CurrentNumberFormat().decimal_separator, '.');
+}
+
+void TestApplication::localeChangeRewritesTheMainWindowsResults() {
+  // The session starts under a decimal comma with "." grouping; the test's own locale,
+  // C.UTF-8, then takes over with "." and no grouping.
+  mirnavo::NumberFormat& format = mirnavo::CurrentNumberFormat();
+  format.decimal_separator = ',';
+  format.user_locale = {",", "."};
+  Window window;
+  Form1 = &window.form;
+  const auto fill = [&window](const QList<std::pair<int, QString>>& entries) {
+    for (const auto& [n, text] : entries) window.edit(n)->setText(text);
+  };
+  const auto results = [&window] {
+    QStringList texts;
+    for (int n = 6; n <= 10; ++n) texts << window.edit(n)->text();
+    return texts;
+  };
+  fill({{1, "150"}, {2, "100"}, {4, "15"}, {3, "100"}, {5, "20"}});
+  QCOMPARE(results(), QStringList({"6,67", "5,00", "1000,50", "750,00", "250,5"}));
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+  Form1 = nullptr;
+  QCOMPARE(format.decimal_separator, '.');
+  QCOMPARE(results(), QStringList({"6.67", "5.00", "1000.50", "750.00", "250.5"}));
+  // Row 2 is switched off and keeps its cost; the difference goes on reading it right.
+  BoxCloser closer;
+  fill({{5, "0"}, {1, "300"}});
+  QCOMPARE(closer.seen().size(), 0);
+  QCOMPARE(results(), QStringList({"6.67", "5.00", "2001.00", "750.00", "1251"}));
 }
 
 void TestApplication::iconIsThirtyTwoPixelsIn256Colours() {

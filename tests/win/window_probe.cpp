@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "probe_output.h"
+
 namespace {
 
 constexpr int kExitOk = 0;
@@ -41,21 +43,6 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 constexpr UINT kSendTimeoutMs = 5000;
 
 struct NoMainWindow {};
-
-void WriteUtf8(const std::wstring& text) {
-  std::string bytes;
-  if (!text.empty()) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    bytes.resize(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-  }
-  bytes += '\n';
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
-            &written, nullptr);
-}
 
 void WriteError(const std::wstring& text) {
   fwprintf(stderr, L"window_probe: %ls\n", text.c_str());
