@@ -61,7 +61,8 @@ TEST(FormTableTest, EveryFieldHasItsOwnNameAndADescriptionForScreenReaders) {
     names.emplace_back(edit.accessible_name);
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two fields share a name";
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end())
+      << "two fields share a name";
   EXPECT_EQ(std::wstring(Control("Edit1").accessible_name), L"ガソリン単価");
   EXPECT_EQ(std::wstring(Control("Label1").accessible_name), L"");
 }

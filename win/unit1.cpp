@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "accessible_field.h"
 #include "exceptions.h"
 #include "scaling.h"
 #include "utf.h"
@@ -161,7 +162,11 @@ void TForm1::CreateControls(HINSTANCE instance) {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
     if (placed->window == nullptr) throw Exception("ウィンドウを作成できません");
     SendMessageW(placed->window, WM_SETFONT, reinterpret_cast<WPARAM>(placed->font), FALSE);
-    if (edit) AttachFieldBehaviour(placed->window, arrival_);
+    if (edit) {
+      AttachFieldBehaviour(placed->window, arrival_);
+      AttachAccessibleTexts(placed->window,
+                            {control.accessible_name, control.accessible_description});
+    }
   }
 }
 
