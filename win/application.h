@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "handles.h"
 #include "window_procedure.h"
 
 namespace mirnavo::win {
@@ -13,24 +14,24 @@ namespace mirnavo::win {
 // it rereads the number format when the system's regional settings change.
 class TApplication {
  public:
+  // Throws a failure when the system refuses the window.
   explicit TApplication(HINSTANCE instance);
-  ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  HWND Handle() const { return window_; }
+  HWND Handle() const { return window_.get(); }
 
   // Creates the main window, shows it as show_command asks and runs the message loop until it
   // is closed. A failure on the way shows one error box. Always returns 0.
   int Run(int show_command);
 
  private:
-  friend LRESULT CALLBACK InstanceWindowProc<TApplication>(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT CALLBACK InstanceWindowProc<TApplication>(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnSize(WPARAM kind);
 
   HINSTANCE instance_;
-  HWND window_ = nullptr;
+  InstanceWindow window_;
   HWND main_window_ = nullptr;
 };
 

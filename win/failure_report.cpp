@@ -1,6 +1,7 @@
 #include "failure_report.h"
 
 #include <string>
+#include <utility>
 
 #include "exceptions.h"
 #include "failure_text.h"
@@ -43,6 +44,16 @@ void HandleFailure(HWND owner, std::exception_ptr failure) {
     ShowFailure(owner, exception.Message());
   } catch (...) {
     ShowFailure(owner, {});
+  }
+}
+
+void ReportFailure(HWND owner, std::exception_ptr failure) noexcept {
+  try {
+    HandleFailure(owner, std::move(failure));
+  } catch (...) {
+    wchar_t caption[256] = {};
+    GetWindowTextW(ApplicationWindow(owner), caption, 256);
+    MessageBoxW(owner, L"", caption, MB_ICONERROR | MB_OK);
   }
 }
 

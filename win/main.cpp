@@ -4,6 +4,8 @@
 #include <objbase.h>
 
 #include "application.h"
+#include "exceptions.h"
+#include "failure_report.h"
 #include "float_environment.h"
 #include "number_format.h"
 
@@ -17,9 +19,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   int exit_code = 0;
-  {
+  try {
     mirnavo::win::TApplication application(instance);
     exit_code = application.Run(mirnavo::win::StartupShowCommand());
+  } catch (const mirnavo::Exception& failure) {
+    // Without the application window there is no program to run: only the box is left.
+    mirnavo::win::ShowFailure(nullptr, failure.Message());
+    exit_code = 1;
   }
   if (SUCCEEDED(com)) CoUninitialize();
   return exit_code;
