@@ -12,6 +12,48 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 2;
 
+// Spelled out: the SDK's are variables behind import thunks, or missing from the import library.
+constexpr GUID kAccPropServicesClass{
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kAccPropServicesInterface{
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kNameProperty{
+    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+constexpr GUID kDescriptionProperty{
+    0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
+
+// The system's annotation service, where there is one (not before COM is initialised, and a
+// stub under Wine); null otherwise.
+IAccPropServices* AnnotationService() {
+  IAccPropServices* service = nullptr;
+  if (FAILED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
+                              kAccPropServicesInterface, reinterpret_cast<void**>(&service))))
+    return nullptr;
+  return service;
+}
+
+// The same texts as annotations of the field's own object: what UI Automation's proxies for
+// standard controls read, where they do not ask the window for its object. Best effort: where
+// the service is missing, the object served on WM_GETOBJECT still carries them.
+void Annotate(HWND edit, const AccessibleTexts& texts) {
+  IAccPropServices* service = AnnotationService();
+  if (service == nullptr) return;
+  service->SetHwndPropStr(edit, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kNameProperty,
+                          const_cast<wchar_t*>(texts.name.c_str()));
+  service->SetHwndPropStr(edit, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                          kDescriptionProperty, const_cast<wchar_t*>(texts.description.c_str()));
+  service->Release();
+}
+
+// Annotations are kept by the service, not the window: they go before the window does.
+void ClearAnnotations(HWND edit) {
+  IAccPropServices* service = AnnotationService();
+  if (service == nullptr) return;
+  MSAAPROPID properties[] = {kNameProperty, kDescriptionProperty};
+  service->ClearHwndProps(edit, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, properties, 2);
+  service->Release();
+}
+
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 HRESULT CopyText(const std::wstring& text, BSTR* out) {
@@ -182,6 +224,9 @@ LRESULT CALLBACK AccessibleFieldProc(HWND edit, UINT message, WPARAM wparam, LPA
       if (static_cast<LONG>(lparam) == OBJID_CLIENT)
         return AnswerGetObject(edit, wparam, lparam, *texts);
       break;
+    case WM_DESTROY:
+      ClearAnnotations(edit);
+      break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(edit, AccessibleFieldProc, kSubclassId);
       delete texts;
@@ -197,9 +242,10 @@ LRESULT CALLBACK AccessibleFieldProc(HWND edit, UINT message, WPARAM wparam, LPA
 void AttachAccessibleTexts(HWND edit, AccessibleTexts texts) {
   auto owned = std::make_unique<AccessibleTexts>(std::move(texts));
   // Owned by the subclass from here on, and freed with it at WM_NCDESTROY.
-  if (SetWindowSubclass(edit, AccessibleFieldProc, kSubclassId,
-                        reinterpret_cast<DWORD_PTR>(owned.get())))
-    owned.release();
+  if (!SetWindowSubclass(edit, AccessibleFieldProc, kSubclassId,
+                         reinterpret_cast<DWORD_PTR>(owned.get())))
+    return;
+  Annotate(edit, *owned.release());
 }
 
 }  // namespace mirnavo::win
