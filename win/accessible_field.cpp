@@ -4,7 +4,6 @@
 #include <oleacc.h>
 
 #include <memory>
-#include <new>
 #include <utility>
 
 namespace mirnavo::win {
@@ -198,15 +197,19 @@ class NamedField final : public IAccessible, public IOleWindow {
   AccessibleTexts texts_;  // a copy: a client may hold the object after the field is gone
 };
 
-LRESULT AnswerGetObject(HWND edit, WPARAM wparam, LPARAM lparam, const AccessibleTexts& texts) {
+// Called inside a window procedure: where the object cannot be made, the system's own answer.
+LRESULT AnswerGetObject(HWND edit, WPARAM wparam, LPARAM lparam,
+                        const AccessibleTexts& texts) noexcept {
   IAccessible* standard = nullptr;
   // The standard object of an EDIT does not ask the window again, so this does not recurse.
   if (FAILED(CreateStdAccessibleObject(edit, OBJID_CLIENT, __uuidof(IAccessible),
                                        reinterpret_cast<void**>(&standard)))) {
     return DefSubclassProc(edit, WM_GETOBJECT, wparam, lparam);
   }
-  auto* named = new (std::nothrow) NamedField(edit, standard, texts);
-  if (named == nullptr) {
+  NamedField* named = nullptr;
+  try {
+    named = new NamedField(edit, standard, texts);
+  } catch (...) {
     standard->Release();
     return DefSubclassProc(edit, WM_GETOBJECT, wparam, lparam);
   }

@@ -169,7 +169,7 @@ void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {
   outer_size_ = OuterSize(Handle(), kWindowStyle, client_size_);
   SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, outer_size_.cx, outer_size_.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(Handle(), nullptr, TRUE);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm1::CreateControls(HINSTANCE instance) {
