@@ -98,6 +98,9 @@ TEST(FloatEnvironment, X87PrecisionDoesNotChangeWhatTheExtendedConversionsGive) 
 // precision) is cleared when it ends, also when it fails.
 TEST(FloatStatus, IsClearAfterTheExtendedConversionsAndEveryRecalculation) {
   testing::ScopedNumberFormat dot('.');
+  // Only what the steps below raise counts: start-up code may have left flags (on Windows, the
+  // stack protector seeds its canary from the system's random generator before main).
+  std::feclearexcept(FE_ALL_EXCEPT);
   const auto expect_clear = [](const std::string& what) {
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << what;
     std::feclearexcept(FE_ALL_EXCEPT);

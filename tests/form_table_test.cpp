@@ -52,6 +52,21 @@ TEST(FormTableTest, EveryControlIsNamedByKindAndNumberWithItsId) {
   EXPECT_EQ(Control("Bevel1").kind, ControlKind::kBevel);
 }
 
+TEST(FormTableTest, EveryFieldHasItsOwnNameAndADescriptionForScreenReaders) {
+  std::vector<std::wstring> names;
+  for (int n = 1; n <= 10; ++n) {
+    const ControlDefinition& edit = Control("Edit" + std::to_string(n));
+    EXPECT_NE(std::wstring(edit.accessible_name), L"") << edit.name;
+    EXPECT_NE(std::wstring(edit.accessible_description), L"") << edit.name;
+    names.emplace_back(edit.accessible_name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end())
+      << "two fields share a name";
+  EXPECT_EQ(std::wstring(Control("Edit1").accessible_name), L"ガソリン単価");
+  EXPECT_EQ(std::wstring(Control("Label1").accessible_name), L"");
+}
+
 TEST(FormTableTest, TabOrderGoesRowByRow) {
   std::vector<std::string> order(10);
   for (const ControlDefinition& control : kForm1Controls)

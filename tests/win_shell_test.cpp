@@ -1,14 +1,17 @@
 // The Windows program's main window, driven through the Windows API as the edit controls and the
-// dialog manager drive it: what a change runs, what the window's own writes run, the tab order
-// and the layout's size.
+// dialog manager drive it: what a change runs, what the window's own writes run, the tab order,
+// the layout's size and a change of resolution, and how failures and destruction leave it.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "application.h"
+#include "dpi.h"
 #include "exceptions.h"
+#include "failing_allocation.h"
 #include "fonts.h"
 #include "number_format.h"
 #include "scaling.h"
@@ -161,6 +164,145 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, WinShellSizeTest,
                          ::testing::Values(SizeCase{96, {382, 134}, 303, 374},
                                            SizeCase{120, {471, 165}, 373, 460}));
 
+struct ControlPlace {
+  RECT bounds;
+  LONG font_height;
+};
+
+// Where each control of the window is and how high its font is, by control ID.
+std::vector<std::pair<int, ControlPlace>> ControlPlaces(HWND window) {
+  std::vector<std::pair<int, ControlPlace>> places;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT bounds{};
+    GetWindowRect(child, &bounds);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&bounds), 2);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), sizeof font, &font);
+    places.push_back({GetDlgCtrlID(child), {bounds, font.lfHeight}});
+  }
+  return places;
+}
+
+TEST_F(WinShellTest, AChangeOfResolutionLaysTheWindowOutAsAtStartUpThere) {
+  const auto moved = MakeForm(96);
+  const auto reference = MakeForm(144);
+  const std::vector<std::pair<int, ControlPlace>> at_96 = ControlPlaces(moved->Handle());
+  RECT suggested{300, 200, 300 + 600, 200 + 250};
+  SendMessageW(moved->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+
+  RECT client{};
+  RECT expected_client{};
+  GetClientRect(moved->Handle(), &client);
+  GetClientRect(reference->Handle(), &expected_client);
+  EXPECT_EQ(client.right, expected_client.right);
+  EXPECT_EQ(client.bottom, expected_client.bottom);
+  RECT outer{};
+  GetWindowRect(moved->Handle(), &outer);
+  EXPECT_EQ(outer.left, 300);
+  EXPECT_EQ(outer.top, 200);
+
+  const auto at_144 = ControlPlaces(moved->Handle());
+  const auto expected = ControlPlaces(reference->Handle());
+  ASSERT_EQ(at_144.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& [id, place] = at_144[i];
+    EXPECT_EQ(id, expected[i].first);
+    const RECT& want = expected[i].second.bounds;
+    EXPECT_TRUE(EqualRect(&place.bounds, &want)) << "control " << id;
+    EXPECT_EQ(place.font_height, expected[i].second.font_height) << "control " << id;
+    // The 96 dpi fonts were replaced, not merely kept beside the new ones.
+    EXPECT_NE(place.font_height, at_96[i].second.font_height) << "control " << id;
+  }
+  // The size is fixed again, at the new one.
+  MINMAXINFO limits{};
+  SendMessageW(moved->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMaxTrackSize.x, outer.right - outer.left);
+  EXPECT_EQ(limits.ptMaxTrackSize.y, outer.bottom - outer.top);
+}
+
+TEST_F(WinShellTest, AWriteThatFailsLeavesTheHandlersRunning) {
+  const auto form = MakeForm();
+  // Too long to be stored without an allocation, so converting it to UTF-16 is what fails: the
+  // field's own "0" and the comparison with it need none.
+  const std::string text = "a text longer than a short string";
+  testing::FailNextAllocation();
+  EXPECT_THROW(form->WriteText(Field::Edit6, text), std::bad_alloc);
+  testing::FailNextAllocation(false);
+  EXPECT_EQ(TextOf(Field(*form, 6)), L"0");
+  SetWindowTextW(Field(*form, 1), L"5");
+  EXPECT_EQ(runs_, 1);
+}
+
+// Refuses the window of one class, as a system out of resources would, and notes the main window.
+class CreationRefusal {
+ public:
+  explicit CreationRefusal(const wchar_t* refused_class) : refused_class_(refused_class) {
+    current_ = this;
+    hook_ = SetWindowsHookExW(WH_CBT, OnEvent, nullptr, GetCurrentThreadId());
+  }
+  ~CreationRefusal() {
+    UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+  }
+  HWND main_window() const { return main_window_; }
+
+ private:
+  static LRESULT CALLBACK OnEvent(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_CREATEWND && current_ != nullptr) {
+      const auto* create = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs;
+      if (!IS_INTRESOURCE(create->lpszClass)) {
+        const std::wstring class_name = create->lpszClass;
+        if (class_name == L"TForm1") current_->main_window_ = reinterpret_cast<HWND>(wparam);
+        if (_wcsicmp(class_name.c_str(), current_->refused_class_) == 0) return 1;
+      }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+
+  static inline CreationRefusal* current_ = nullptr;
+  const wchar_t* refused_class_;
+  HHOOK hook_ = nullptr;
+  HWND main_window_ = nullptr;
+};
+
+TEST_F(WinShellTest, AControlThatCannotBeMadeFailsTheWindowAndLeavesNoWindowBehind) {
+  HWND main_window = nullptr;
+  std::string message;
+  {
+    CreationRefusal refusal(L"EDIT");
+    try {
+      MakeForm();
+      ADD_FAILURE() << "the window was made without its fields";
+    } catch (const Exception& failure) {
+      message = failure.Message();
+    }
+    main_window = refusal.main_window();
+  }
+  EXPECT_EQ(message,
+            "\u30A6\u30A3\u30F3\u30C9\u30A6\u3092\u4F5C\u6210\u3067\u304D\u307E\u305B\u3093");
+  ASSERT_NE(main_window, nullptr);
+  // The half-made window went with the failed construction, and with it the pointer to the
+  // object that no longer exists.
+  EXPECT_FALSE(IsWindow(main_window));
+}
+
+TEST_F(WinShellTest, AWindowDestroyedFromOutsideIsForgottenByItsObject) {
+  auto application = std::make_unique<TApplication>(GetModuleHandleW(nullptr));
+  auto form = std::make_unique<TForm1>(GetModuleHandleW(nullptr), application->Handle(), face_, 96,
+                                       [](FieldTexts&) {});
+  const HWND window = form->Handle();
+  // Destroying the owner destroys the windows it owns.
+  application.reset();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(form->Handle(), nullptr);
+  form.reset();
+  // The main window's WM_DESTROY posted the quit message; later tests run modal loops.
+  MSG quit;
+  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
 // Records every error box this thread opens, with its caption and text, and closes it at once.
 class ErrorBoxWatch {
  public:
@@ -222,6 +364,26 @@ TEST_F(WinShellTest, AnAbortIsSilent) {
   SetWindowTextW(Field(*form, 1), L"5");
   EXPECT_EQ(runs_, 1);
   EXPECT_TRUE(watch.boxes().empty());
+}
+
+TEST_F(WinShellTest, AFailureWhoseReportFailsStillShowsABoxAndTheWindowRunsOn) {
+  const auto form = MakeForm();
+  ErrorBoxWatch watch;
+  // The report needs memory for the box's caption; the failure's own text needs none.
+  run_ = [](FieldTexts&) {
+    testing::FailNextAllocation();
+    throw Exception("short");
+  };
+  SetWindowTextW(Field(*form, 1), L"5");
+  testing::FailNextAllocation(false);
+  ASSERT_EQ(watch.boxes().size(), 1u);
+  EXPECT_EQ(watch.boxes()[0].caption, L"Mirnavo");
+  EXPECT_EQ(watch.boxes()[0].text, L"");
+  run_ = [](FieldTexts&) { throw Exception("short"); };
+  SetWindowTextW(Field(*form, 1), L"6");
+  EXPECT_EQ(runs_, 2);
+  ASSERT_EQ(watch.boxes().size(), 2u);
+  EXPECT_EQ(watch.boxes()[1].text, L"short.");
 }
 
 // One of the user's regional settings, changed the way the regional settings change it, for one

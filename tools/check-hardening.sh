@@ -1,30 +1,108 @@
 #!/usr/bin/env bash
-# Checks that an ELF executable was built hardened, with readelf only:
+# Checks that an executable was built hardened.
+# ELF, with readelf only:
 #   PIE (type DYN), full RELRO (GNU_RELRO and BIND_NOW), stack protector (__stack_chk_fail),
 #   _FORTIFY_SOURCE (fortified *_chk functions), and the CET property note (IBT, SHSTK).
-# Prints one line per check and exits non-zero if a required one fails. The CET note is
-# reported but not required: the linker drops it as soon as one linked object lacks it.
+#   The CET note is reported but not required: the linker drops it as soon as one linked object
+#   lacks it.
+# PE (a Windows .exe), with the mingw-w64 objdump:
+#   ASLR (DYNAMIC_BASE, and HIGH_ENTROPY_VA for a 64-bit image), DEP (NX_COMPAT), the stack
+#   protector's run-time linked in, and only system DLLs imported (the run-time libraries are
+#   linked in, so the program runs on a bare Windows).
+# Prints one line per check and exits non-zero if a required one fails.
 #   tools/check-hardening.sh BINARY
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-  echo "usage: $0 ELF-BINARY" >&2
+  echo "usage: $0 ELF-OR-PE-BINARY" >&2
   exit 2
 fi
 binary=$1
+
+failures=0
+pass() { printf 'PASS  %-16s %s\n' "$1" "$2"; }
+fail() { printf 'FAIL  %-16s %s\n' "$1" "$2"; failures=$((failures + 1)); }
+info() { printf 'INFO  %-16s %s\n' "$1" "$2"; }
+finish() {
+  if [ $failures -ne 0 ]; then
+    echo "$binary: $failures hardening check(s) failed" >&2
+    exit 1
+  fi
+  echo "$binary: hardened"
+  exit 0
+}
+
+# DLLs that every Windows has. A program that imports anything else (libstdc++-6.dll,
+# libssp-0.dll, libwinpthread-1.dll) only runs beside copies of them.
+windows_system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|shlwapi|ole32|oleaut32|oleacc|uxtheme|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
+
+check_pe() {
+  local objdump=x86_64-w64-mingw32-objdump headers flags magic imports foreign symbols
+  command -v "$objdump" >/dev/null || { echo "$0: $objdump is missing (binutils-mingw-w64-x86-64)" >&2; exit 2; }
+  headers=$(LC_ALL=C "$objdump" -p "$binary")
+  # The flags that objdump names under DllCharacteristics, one a line.
+  flags=$(awk '/^DllCharacteristics/ {on = 1; next} on && /^\t+[A-Z_]+$/ {print $1; next} on {exit}' <<<"$headers")
+  magic=$(awk '/^Magic/ {print $2; exit}' <<<"$headers")
+
+  if grep -qx DYNAMIC_BASE <<<"$flags"; then
+    pass ASLR "DYNAMIC_BASE"
+  else
+    fail ASLR "DYNAMIC_BASE not set: loaded at a fixed address"
+  fi
+  if [ "$magic" = 020b ]; then  # PE32+, a 64-bit image
+    if grep -qx HIGH_ENTROPY_VA <<<"$flags"; then
+      pass "high entropy" "HIGH_ENTROPY_VA"
+    else
+      fail "high entropy" "HIGH_ENTROPY_VA not set: ASLR within the low 4 GB only"
+    fi
+  fi
+  if grep -qx NX_COMPAT <<<"$flags"; then
+    pass DEP "NX_COMPAT"
+  else
+    fail DEP "NX_COMPAT not set"
+  fi
+
+  # Stack protector: with symbols, the canary check's __stack_chk_fail; a stripped program still
+  # carries the message of the handler that libssp links in only when something calls it.
+  symbols=$(LC_ALL=C "$objdump" -t "$binary" 2>/dev/null | grep -oE '\b__[a-z_]+_chk(_fail|_guard)?\b' | sort -u || true)
+  if grep -qx __stack_chk_fail <<<"$symbols"; then
+    pass "stack protector" "__stack_chk_fail linked in"
+  elif grep -qaF 'stack smashing detected' "$binary"; then
+    pass "stack protector" "the stack-smashing handler is linked in (stripped: no symbols)"
+  else
+    fail "stack protector" "no __stack_chk_fail and no stack-smashing handler"
+  fi
+  local fortified
+  fortified=$(grep -vE '^__(stack_chk|imp_|nm_)' <<<"$symbols" || true)
+  if [ -n "$fortified" ]; then
+    pass "fortify" "$(grep -c . <<<"$fortified") fortified: $(tr '\n' ' ' <<<"$fortified")"
+  else
+    info "fortify" "not visible: no symbols, and libssp's checked functions carry no mark of their own"
+  fi
+
+  imports=$(awk '/DLL Name:/ {print $3}' <<<"$headers" | sort -uf)
+  foreign=$(grep -viE "$windows_system_dlls" <<<"$imports" || true)
+  if [ -z "$imports" ]; then
+    fail imports "no import table"
+  elif [ -z "$foreign" ]; then
+    pass imports "system DLLs only: $(tr '\n' ' ' <<<"$imports")"
+  else
+    fail imports "needs DLLs that Windows lacks: $(tr '\n' ' ' <<<"$foreign")"
+  fi
+  finish
+}
+
+if [ "$(head -c 2 "$binary")" = MZ ]; then
+  check_pe
+fi
 if ! header=$(LC_ALL=C readelf -h -W "$binary" 2>/dev/null); then
-  echo "$binary: not an ELF file" >&2
+  echo "$binary: neither an ELF nor a PE file" >&2
   exit 2
 fi
 dynamic=$(LC_ALL=C readelf -d -W "$binary" 2>/dev/null || true)
 segments=$(LC_ALL=C readelf -l -W "$binary" 2>/dev/null || true)
 symbols=$(LC_ALL=C readelf --dyn-syms -W "$binary" 2>/dev/null || true)
 notes=$(LC_ALL=C readelf -n -W "$binary" 2>/dev/null || true)
-
-failures=0
-pass() { printf 'PASS  %-16s %s\n' "$1" "$2"; }
-fail() { printf 'FAIL  %-16s %s\n' "$1" "$2"; failures=$((failures + 1)); }
-info() { printf 'INFO  %-16s %s\n' "$1" "$2"; }
 
 # Position-independent executable: type DYN with an interpreter (a shared library has none).
 type=$(awk -F: '/^ *Type:/ {gsub(/^ +/, "", $2); print $2}' <<<"$header")
@@ -85,8 +163,4 @@ else
   info "CET" "no IBT/SHSTK note: the linker drops it when any linked object lacks it (Debian's crt1.o does)"
 fi
 
-if [ $failures -ne 0 ]; then
-  echo "$binary: $failures hardening check(s) failed" >&2
-  exit 1
-fi
-echo "$binary: hardened"
+finish

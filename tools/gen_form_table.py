@@ -2,8 +2,8 @@
 """Writes the Windows shell's control table from the Qt form definition (app/unit1.ui).
 
 The .ui file is the one description of the window; this turns it into C++ data for the
-Windows shell, so a change of layout, caption, font, colour, read-only setting or tab order
-is made once. Usage: gen_form_table.py FORM.ui OUTPUT.inc
+Windows shell, so a change of layout, caption, font, colour, read-only setting, tab order or
+the names that screen readers read is made once. Usage: gen_form_table.py FORM.ui OUTPUT.inc
 """
 
 import re
@@ -75,6 +75,12 @@ def colour(widget, name, default):
     return COLOUR_ROLES[role]
 
 
+def accessible_texts(widget):
+    """What assistive technology reads for a control: its accessible name and description,
+    each "" where the form gives none."""
+    return text_of(widget, "accessibleName"), text_of(widget, "accessibleDescription")
+
+
 def wide(text):
     # Every character outside ASCII as a universal character name, so the generated file reads
     # the same whatever the compiler takes as the source's character set.
@@ -104,11 +110,13 @@ def controls(form, tab_orders, handlers):
         tab_stop = kind == "Edit" and (focus is None or focus.find("enum").text != "Qt::ClickFocus")
         caption = text_of(widget, "text")
         background = colour(widget, "colorRole", "Button")
+        accessible_name, accessible_description = accessible_texts(widget)
         rows.append(
             f"    {{ControlKind::k{kind}, \"{name}\", {ID_BASES[kind] + int(match.group(2))}, "
             f"{left}, {top}, {width}, {height}, {wide(caption)}, {font_points(widget)}, "
             f"{background}, {str(read_only).lower()}, {str(tab_stop).lower()}, "
-            f"{tab_orders.get(name, -1)}, {str(name in handlers).lower()}}},")
+            f"{tab_orders.get(name, -1)}, {str(name in handlers).lower()}, "
+            f"{wide(accessible_name)}, {wide(accessible_description)}}},")
     return rows
 
 

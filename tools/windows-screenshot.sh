@@ -11,7 +11,8 @@ if [ "${1:-}" != --inside-xvfb ]; then
   dpi=${2:-96}
   exe=$(bash tools/build-windows.sh | tail -n 1)
   mkdir -p "$(dirname "$out")"
-  exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb "$out" "$dpi" "$exe"
+  # Wide enough for the window at its design position at 144 dpi and more.
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-xvfb "$out" "$dpi" "$exe"
 fi
 
 out=$2

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "application_title.h"
+#include "dpi.h"
 #include "exceptions.h"
 #include "failure_report.h"
 #include "fonts.h"
@@ -24,7 +25,7 @@ void RunMessageLoop(HWND main_window) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     } catch (...) {
-      HandleFailure(main_window, std::current_exception());
+      ReportFailure(main_window, std::current_exception());
     }
   }
 }
@@ -60,28 +61,27 @@ TApplication::TApplication(HINSTANCE instance) : instance_(instance) {
   RegisterClassExW(&window_class);
   const int centre_x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int centre_y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  window_ = CreateWindowExW(0, kClassName, ApplicationTitle().c_str(),
-                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, centre_x, centre_y,
-                            0, 0, nullptr, nullptr, instance, this);
-}
-
-TApplication::~TApplication() {
-  if (window_ != nullptr) DestroyWindow(window_);
+  // The window procedure takes ownership of the window at WM_NCCREATE.
+  if (CreateWindowExW(0, kClassName, ApplicationTitle().c_str(),
+                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, centre_x, centre_y, 0, 0,
+                      nullptr, nullptr, instance, this) == nullptr)
+    throw Exception("アプリケーションウィンドウを作成できません");
 }
 
 int TApplication::Run(int show_command) {
   try {
-    TForm1 form(instance_, window_, ChooseFace(kForm1Definition.font_face), SystemDpi());
+    TForm1 form(instance_, Handle(), ChooseFace(kForm1Definition.font_face),
+                DpiAt({kForm1Definition.left, kForm1Definition.top}));
     SetMainForm(&form);
-    ShowMainWindow(main_window_, window_, show_command);
+    ShowMainWindow(main_window_, Handle(), show_command);
     RunMessageLoop(main_window_);
     SetMainForm(nullptr);
   } catch (const Exception& failure) {
     SetMainForm(nullptr);
-    ShowFailure(window_, failure.Message());
+    ShowFailure(Handle(), failure.Message());
   } catch (...) {
     SetMainForm(nullptr);
-    ShowFailure(window_, {});
+    ShowFailure(Handle(), {});
   }
   return 0;
 }
@@ -113,7 +113,7 @@ LRESULT TApplication::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) 
     default:
       break;
   }
-  return DefWindowProcW(window_, message, wparam, lparam);
+  return DefWindowProcW(Handle(), message, wparam, lparam);
 }
 
 void TApplication::OnSize(WPARAM kind) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "handles.h"
 #include "show_state.h"
 #include "window_procedure.h"
 
@@ -17,12 +18,12 @@ class TForm1;
 // window's results in the new decimal separator.
 class TApplication {
  public:
+  // Throws a failure when the system refuses the window.
   explicit TApplication(HINSTANCE instance);
-  ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  HWND Handle() const { return window_; }
+  HWND Handle() const { return window_.get(); }
 
   // Creates the main window, shows it as show_command asks and runs the message loop until it
   // is closed. A failure on the way shows one error box. Always returns 0.
@@ -32,12 +33,12 @@ class TApplication {
   void SetMainForm(TForm1* form);
 
  private:
-  friend LRESULT CALLBACK InstanceWindowProc<TApplication>(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT CALLBACK InstanceWindowProc<TApplication>(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnSize(WPARAM kind);
 
   HINSTANCE instance_;
-  HWND window_ = nullptr;
+  InstanceWindow window_;
   HWND main_window_ = nullptr;
   TForm1* main_form_ = nullptr;
 };

@@ -40,4 +40,14 @@ void HandleFailure(HWND owner, std::exception_ptr failure) {
   if (classified.kind != FailureKind::kSilent) ShowFailure(owner, classified.message);
 }
 
+void ReportFailure(HWND owner, std::exception_ptr failure) noexcept {
+  try {
+    HandleFailure(owner, std::move(failure));
+  } catch (...) {
+    wchar_t caption[256] = {};
+    GetWindowTextW(ApplicationWindow(owner), caption, 256);
+    MessageBoxW(owner, L"", caption, MB_ICONERROR | MB_OK);
+  }
+}
+
 }  // namespace mirnavo::win

@@ -15,4 +15,8 @@ void ShowFailure(HWND owner, std::string_view message);
 // message, anything else shows an empty box.
 void HandleFailure(HWND owner, std::exception_ptr failure);
 
+// HandleFailure for the guards at the system's boundary: if reporting fails in turn (no memory
+// for the text), an empty error box, which needs none, stands in for it.
+void ReportFailure(HWND owner, std::exception_ptr failure) noexcept;
+
 }  // namespace mirnavo::win

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "exceptions.h"
+
 namespace mirnavo::win {
 namespace {
 
@@ -21,21 +23,17 @@ bool IsInstalled(const wchar_t* face, BYTE charset) {
   if (std::wcslen(face) >= LF_FACESIZE) return false;
   std::wcscpy(wanted.lfFaceName, face);
   bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(screen, &wanted, NoteFound, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
+  const ScreenDc screen;
+  EnumFontFamiliesExW(screen.get(), &wanted, NoteFound, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
 // Runs fn with the font selected into a screen device context.
 template <typename Fn>
 auto WithFont(HFONT font, Fn fn) {
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(screen, font);
-  auto result = fn(screen);
-  SelectObject(screen, previous);
-  ReleaseDC(nullptr, screen);
-  return result;
+  const ScreenDc screen;
+  const SelectedObject selected(screen.get(), font);
+  return fn(screen.get());
 }
 
 }  // namespace
@@ -50,7 +48,7 @@ FontFace ChooseFace(const wchar_t* design_face) {
   return {design_face, SHIFTJIS_CHARSET};
 }
 
-HFONT CreateFaceFont(const FontFace& face, int character_height) {
+UniqueFont CreateFaceFont(const FontFace& face, int character_height) {
   LOGFONTW font{};
   font.lfHeight = character_height;
   font.lfWeight = FW_NORMAL;
@@ -58,7 +56,9 @@ HFONT CreateFaceFont(const FontFace& face, int character_height) {
   font.lfQuality = DEFAULT_QUALITY;
   font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
   face.name.copy(font.lfFaceName, LF_FACESIZE - 1);
-  return CreateFontIndirectW(&font);
+  UniqueFont created(CreateFontIndirectW(&font));
+  if (created == nullptr) throw Exception("フォントを作成できません");
+  return created;
 }
 
 SIZE MeasureText(HFONT font, const wchar_t* text) {
@@ -75,21 +75,6 @@ int LineHeight(HFONT font) {
     GetTextMetricsW(dc, &metrics);
     return static_cast<int>(metrics.tmHeight);
   });
-}
-
-int SystemDpi() {
-  // GetDpiForSystem exists from Windows 10 1607 on; earlier systems give the same value
-  // through the screen's LOGPIXELSY.
-  using GetDpiForSystemFunction = UINT(WINAPI*)();
-  if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-    if (auto get_dpi = reinterpret_cast<GetDpiForSystemFunction>(
-            reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForSystem"))))
-      return static_cast<int>(get_dpi());
-  }
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
 }
 
 }  // namespace mirnavo::win

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "handles.h"
+
 namespace mirnavo::win {
 
 // The face the window is drawn in: the designed one where it is installed, otherwise the
@@ -16,13 +18,11 @@ struct FontFace {
 FontFace ChooseFace(const wchar_t* design_face);
 
 // A font of the face whose characters are pixels high (a negative height, as LOGFONT has it).
-HFONT CreateFaceFont(const FontFace& face, int character_height);
+// Throws a failure when the system makes none.
+UniqueFont CreateFaceFont(const FontFace& face, int character_height);
 
 // What GDI measures of a text in a font: its extent, and the font's line height.
 SIZE MeasureText(HFONT font, const wchar_t* text);
 int LineHeight(HFONT font);
-
-// The screen's resolution that the program is laid out for, in pixels per inch.
-int SystemDpi();
 
 }  // namespace mirnavo::win

@@ -37,6 +37,8 @@ struct ControlDefinition {
   bool tab_stop;
   int tab_order;  // -1: not in the tab order
   bool has_change_handler;
+  const wchar_t* accessible_name;  // what screen readers read; "" where the form has none
+  const wchar_t* accessible_description;
 };
 
 #include "form1_definition.inc"

@@ -1,9 +1,12 @@
 #include "unit1.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
+#include "accessible_field.h"
+#include "dpi.h"
 #include "exceptions.h"
 #include "layout.h"
 #include "scaling.h"
@@ -39,6 +42,19 @@ constexpr ChangeBinding kChangeBindings[] = {
     {"Edit5", &TForm1::Edit5Change},
 };
 
+// Sets a flag for one scope, however the scope is left.
+class ScopedFlag {
+ public:
+  explicit ScopedFlag(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+  ~ScopedFlag() { flag_ = previous_; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+ private:
+  bool& flag_;
+  bool previous_;
+};
+
 int FieldId(Field field) { return 1001 + static_cast<int>(field); }
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC window_procedure) {
@@ -63,52 +79,56 @@ constexpr DWORD kWindowStyle =
 
 TForm1::TForm1(HINSTANCE instance, HWND application_window, const FontFace& face, int screen_dpi,
                Recalculation recalculation)
-    : recalculation_(std::move(recalculation)) {
-  LayOut(face, screen_dpi);
+    : recalculation_(std::move(recalculation)), face_(face) {
+  Layout layout = LayOut(screen_dpi);
+  for (std::size_t i = 0; i < std::size(kForm1Controls); ++i)
+    controls_.push_back(
+        {&kForm1Controls[i], layout.places[i].first, layout.places[i].second, nullptr});
+  fonts_ = std::move(layout.fonts);
+  client_size_ = layout.client;
   RegisterWindowClass(instance, InstanceWindowProc<TForm1>);
-  RECT outer{0, 0, client_size_.cx, client_size_.cy};
-  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
-  outer_size_ = {outer.right - outer.left, outer.bottom - outer.top};
-  window_ = CreateWindowExW(0, kClassName, kForm1Definition.caption, kWindowStyle,
-                            kForm1Definition.left, kForm1Definition.top, outer_size_.cx,
-                            outer_size_.cy, application_window, nullptr, instance, this);
-  if (window_ == nullptr) throw Exception("ウィンドウを作成できません");
+  outer_size_ = OuterSize(nullptr, kWindowStyle, client_size_);
+  // The window procedure takes ownership of the window at WM_NCCREATE; if anything below
+  // throws, window_ destroys it, with its controls, before the fonts go.
+  if (CreateWindowExW(0, kClassName, kForm1Definition.caption, kWindowStyle, kForm1Definition.left,
+                      kForm1Definition.top, outer_size_.cx, outer_size_.cy, application_window,
+                      nullptr, instance, this) == nullptr)
+    throw Exception("ウィンドウを作成できません");
+  // The frame is drawn at the resolution of the monitor the window is on, which may not be the
+  // system's.
+  if (const SIZE outer = OuterSize(Handle(), kWindowStyle, client_size_);
+      outer.cx != outer_size_.cx || outer.cy != outer_size_.cy) {
+    outer_size_ = outer;
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   CreateControls(instance);
   changes_bound_ = true;
 }
 
-TForm1::~TForm1() {
-  if (window_ != nullptr && IsWindow(window_)) {
-    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
-  }
-  for (const auto& [points, font] : own_fonts_) DeleteObject(font);
-  if (form_font_ != nullptr) DeleteObject(form_font_);
-}
-
-HFONT TForm1::FontOfPoints(const FontFace& face, int points, int screen_dpi) {
-  for (const auto& [size, font] : own_fonts_)
-    if (size == points) return font;
-  HFONT font = CreateFaceFont(face, -PointsToPixels(points, screen_dpi));
-  own_fonts_.emplace_back(points, font);
-  return font;
-}
-
-void TForm1::LayOut(const FontFace& face, int screen_dpi) {
+TForm1::Layout TForm1::LayOut(int screen_dpi) const {
   const FormDefinition& form = kForm1Definition;
+  Layout layout;
   const int design_pixels = PointsToPixels(form.font_points, form.pixels_per_inch);
-  form_font_ = CreateFaceFont(
-      face, -FontPixelsForResolution(design_pixels, screen_dpi, form.pixels_per_inch));
-  const int measured = MeasureText(form_font_, L"0").cy;
+  layout.fonts.form = CreateFaceFont(
+      face_, -FontPixelsForResolution(design_pixels, screen_dpi, form.pixels_per_inch));
+  const int measured = MeasureText(layout.fonts.form.get(), L"0").cy;
 
-  controls_.clear();
   std::vector<Edges> placed;
   for (const ControlDefinition& control : kForm1Controls) {
-    HFONT font = form_font_;
+    HFONT font = layout.fonts.form.get();
     if (control.font_points != 0) {
       const int own_pixels = PointsToPixels(control.font_points, form.pixels_per_inch);
-      font = FontOfPoints(face, OwnFontPoints(own_pixels, screen_dpi, measured, form.text_height),
-                          screen_dpi);
+      const int points = OwnFontPoints(own_pixels, screen_dpi, measured, form.text_height);
+      auto& by_points = layout.fonts.by_points;
+      const auto same = std::find_if(by_points.begin(), by_points.end(),
+                                     [points](const auto& made) { return made.first == points; });
+      if (same != by_points.end()) {
+        font = same->second.get();
+      } else {
+        by_points.emplace_back(points, CreateFaceFont(face_, -PointsToPixels(points, screen_dpi)));
+        font = by_points.back().second.get();
+      }
     }
     Edges edges = ScaleEdges(
         {control.left, control.top, control.left + control.width, control.top + control.height},
@@ -119,12 +139,34 @@ void TForm1::LayOut(const FontFace& face, int screen_dpi) {
       const SIZE caption = MeasureText(font, control.caption);
       edges = FitLabel(edges, caption.cx, caption.cy);
     }
-    controls_.push_back(
-        {&control, {edges.left, edges.top, edges.right, edges.bottom}, font, nullptr});
+    layout.places.emplace_back(RECT{edges.left, edges.top, edges.right, edges.bottom}, font);
     placed.push_back(edges);
   }
   const ClientSize client = ClientAreaSize(placed);
-  client_size_ = {client.width, client.height};
+  layout.client = {client.width, client.height};
+  return layout;
+}
+
+void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {
+  // Laid out anew as at start-up on a screen of this resolution; the old fonts go only once
+  // no control uses them.
+  Layout layout = LayOut(dpi);
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    Placed& placed = controls_[i];
+    placed.bounds = layout.places[i].first;
+    placed.font = layout.places[i].second;
+    if (placed.window == nullptr) continue;
+    SendMessageW(placed.window, WM_SETFONT, reinterpret_cast<WPARAM>(placed.font), FALSE);
+    const RECT& r = placed.bounds;
+    SetWindowPos(placed.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  fonts_ = std::move(layout.fonts);
+  client_size_ = layout.client;
+  outer_size_ = OuterSize(Handle(), kWindowStyle, client_size_);
+  SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, outer_size_.cx, outer_size_.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm1::CreateControls(HINSTANCE instance) {
@@ -154,11 +196,15 @@ void TForm1::CreateControls(HINSTANCE instance) {
     const RECT& r = placed->bounds;
     placed->window = CreateWindowExW(
         edit ? WS_EX_CLIENTEDGE : 0, edit ? L"EDIT" : L"STATIC", control.caption, style, r.left,
-        r.top, r.right - r.left, r.bottom - r.top, window_,
+        r.top, r.right - r.left, r.bottom - r.top, Handle(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
     if (placed->window == nullptr) throw Exception("ウィンドウを作成できません");
     SendMessageW(placed->window, WM_SETFONT, reinterpret_cast<WPARAM>(placed->font), FALSE);
-    if (edit) AttachFieldBehaviour(placed->window, arrival_);
+    if (edit) {
+      AttachFieldBehaviour(placed->window, arrival_);
+      AttachAccessibleTexts(placed->window,
+                            {control.accessible_name, control.accessible_description});
+    }
   }
 }
 
@@ -182,6 +228,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETMINMAXINFO:
       OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lparam));
       return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
     case WM_SYSCOMMAND:
       if (OnSysCommand(wparam)) return 0;
       break;
@@ -191,7 +240,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  return DefWindowProcW(window_, message, wparam, lparam);
+  return DefWindowProcW(Handle(), message, wparam, lparam);
 }
 
 void TForm1::OnCommand(WPARAM wparam, LPARAM lparam) {
@@ -222,34 +271,32 @@ LRESULT TForm1::OnControlColour(HDC dc, HWND control) {
 }
 
 void TForm1::OnPaint() {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
+  const PaintScope paint(Handle());
+  const HDC dc = paint.dc();
   for (const Placed& placed : controls_) {
     if (placed.definition->kind != ControlKind::kBevel) continue;
     // A raised box: left and top edges lit, right and bottom edges in shadow.
     const RECT& r = placed.bounds;
     const int right = r.right - 1;
     const int bottom = r.bottom - 1;
-    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    HGDIOBJ previous = SelectObject(dc, light);
-    MoveToEx(dc, r.left, bottom, nullptr);
-    LineTo(dc, r.left, r.top);
-    LineTo(dc, right, r.top);
-    SelectObject(dc, shadow);
+    const UniquePen light(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)));
+    const UniquePen shadow(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
+    {
+      const SelectedObject lit(dc, light.get());
+      MoveToEx(dc, r.left, bottom, nullptr);
+      LineTo(dc, r.left, r.top);
+      LineTo(dc, right, r.top);
+    }
+    const SelectedObject shaded(dc, shadow.get());
     LineTo(dc, right, bottom);
     LineTo(dc, r.left - 1, bottom);
-    SelectObject(dc, previous);
-    DeleteObject(light);
-    DeleteObject(shadow);
   }
-  EndPaint(window_, &paint);
 }
 
 void TForm1::OnActivate(WPARAM wparam) {
   if (LOWORD(wparam) == WA_INACTIVE) {
     HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(window_, focus)) last_focus_ = focus;
+    if (focus != nullptr && IsChild(Handle(), focus)) last_focus_ = focus;
     return;
   }
   if (HIWORD(wparam) != 0) return;  // activated while minimised: no focus to give yet
@@ -264,7 +311,7 @@ void TForm1::RestoreFocus(HWND control) {
     return;
   }
   // The first activation: the first tab stop, entered like any other.
-  if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) SetFocus(first);
+  if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) SetFocus(first);
 }
 
 void TForm1::OnGetMinMaxInfo(MINMAXINFO& info) const {
@@ -278,7 +325,7 @@ void TForm1::OnGetMinMaxInfo(MINMAXINFO& info) const {
 bool TForm1::OnSysCommand(WPARAM wparam) {
   // The program minimises as a whole, to the application window's taskbar button.
   if ((wparam & 0xFFF0) != SC_MINIMIZE) return false;
-  ShowWindow(GetWindow(window_, GW_OWNER), SW_MINIMIZE);
+  ShowWindow(GetWindow(Handle(), GW_OWNER), SW_MINIMIZE);
   return true;
 }
 
@@ -288,7 +335,7 @@ const TForm1::Placed* TForm1::FindPlaced(HWND control) const {
   return nullptr;
 }
 
-HWND TForm1::FieldWindow(Field field) const { return GetDlgItem(window_, FieldId(field)); }
+HWND TForm1::FieldWindow(Field field) const { return GetDlgItem(Handle(), FieldId(field)); }
 
 std::string TForm1::ReadText(Field field) const {
   HWND edit = FieldWindow(field);
@@ -301,9 +348,8 @@ std::string TForm1::ReadText(Field field) const {
 void TForm1::WriteText(Field field, const std::string& text) {
   // Writing the same text again would still move the caret and drop the selection.
   if (ReadText(field) == text) return;
-  writing_ = true;
+  const ScopedFlag writing(writing_);  // cleared again even when the conversion throws
   SetWindowTextW(FieldWindow(field), WideFromUtf8(text).c_str());
-  writing_ = false;
 }
 
 void TForm1::Edit1Change() { RunRecalculation(); }

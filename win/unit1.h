@@ -8,6 +8,7 @@
 #include "edit_field.h"
 #include "fonts.h"
 #include "form_definition.h"
+#include "handles.h"
 #include "recalculate.h"
 #include "window_procedure.h"
 
@@ -22,14 +23,14 @@ class TForm1 : public FieldTexts {
 
   // Creates the window, owned by the application window, laid out for screen_dpi; a change
   // of an input field runs recalculation (tests count or replace it). Throws a failure when
-  // the system refuses a window.
+  // the system refuses a window or a font.
   TForm1(HINSTANCE instance, HWND application_window, const FontFace& face, int screen_dpi,
          Recalculation recalculation = Recalculate);
-  ~TForm1() override;
+  ~TForm1() override = default;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  HWND Handle() const { return window_; }
+  HWND Handle() const { return window_.get(); }
 
   std::string ReadText(Field field) const override;
   void WriteText(Field field, const std::string& text) override;
@@ -50,8 +51,19 @@ class TForm1 : public FieldTexts {
     HFONT font;
     HWND window;  // null for the bevel
   };
+  // The fonts of one resolution: the form's, and each own size of a control by its points.
+  struct Fonts {
+    UniqueFont form;
+    std::vector<std::pair<int, UniqueFont>> by_points;
+  };
+  // The whole window at one resolution, in the order of the form definition's controls.
+  struct Layout {
+    Fonts fonts;
+    std::vector<std::pair<RECT, HFONT>> places;
+    SIZE client{};
+  };
 
-  friend LRESULT CALLBACK InstanceWindowProc<TForm1>(HWND, UINT, WPARAM, LPARAM);
+  friend LRESULT CALLBACK InstanceWindowProc<TForm1>(HWND, UINT, WPARAM, LPARAM) noexcept;
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(WPARAM wparam, LPARAM lparam);
   void OnFieldChange(int control_id);
@@ -61,24 +73,26 @@ class TForm1 : public FieldTexts {
   void OnGetMinMaxInfo(MINMAXINFO& info) const;
   bool OnSysCommand(WPARAM wparam);
 
-  void LayOut(const FontFace& face, int screen_dpi);
-  HFONT FontOfPoints(const FontFace& face, int points, int screen_dpi);
+  void OnDpiChanged(int dpi, const RECT& suggested);
+
+  Layout LayOut(int screen_dpi) const;
   void CreateControls(HINSTANCE instance);
   HWND FieldWindow(Field field) const;
   const Placed* FindPlaced(HWND control) const;
   void RunRecalculation();
 
   Recalculation recalculation_;
-  HWND window_ = nullptr;
+  FontFace face_;
   SIZE client_size_{};
   SIZE outer_size_{};
-  HFONT form_font_ = nullptr;
-  std::vector<std::pair<int, HFONT>> own_fonts_;  // by point size
+  Fonts fonts_;
   std::vector<Placed> controls_;
   FocusArrival arrival_;
   HWND last_focus_ = nullptr;
   bool changes_bound_ = false;  // no handler runs while the fields are being created
   bool writing_ = false;        // the window's own writes run no handler
+  // Last, so that it goes first: the controls are gone before the fonts they are drawn in.
+  InstanceWindow window_;
 };
 
 }  // namespace mirnavo::win

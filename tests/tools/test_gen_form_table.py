@@ -39,6 +39,8 @@ CONTROLS = """
    <property name="colorRole" stdset="0"><string>Midlight</string></property>
    <property name="text"><string>0</string></property>
    <property name="readOnly"><bool>true</bool></property>
+   <property name="accessibleName"><string notr="true">単価 "A"</string></property>
+   <property name="accessibleDescription"><string notr="true">1行目\の価格</string></property>
   </widget>
   <widget class="TEdit" name="Edit2">
    <property name="geometry"><rect><x>1</x><y>1</y><width>1</width><height>1</height></rect></property>
@@ -66,12 +68,14 @@ class GenerateFormTableTest(unittest.TestCase):
         self.assertIn('L"Title \\"quoted\\" \\\\ back"', text)
         self.assertIn("    1, 2,\n", text)
         self.assertIn('{ControlKind::kLabel, "Label1", 2001, 3, 4, 5, 6, L"\\u8DDD\\u96E2", 0, '
-                      "SystemColour::kButtonFace, false, false, -1, false},", text)
-        # Read-only, click focus only, own font, second in the tab order, no handler.
+                      'SystemColour::kButtonFace, false, false, -1, false, L"", L""},', text)
+        # Read-only, click focus only, own font, second in the tab order, no handler, and the
+        # names for screen readers escaped as the captions are.
         self.assertIn('{ControlKind::kEdit, "Edit1", 1001, 10, 20, 30, 40, L"0", 15, '
-                      "SystemColour::k3DLight, true, false, 1, false},", text)
+                      "SystemColour::k3DLight, true, false, 1, false, "
+                      'L"\\u5358\\u4FA1 \\"A\\"", L"1\\u884C\\u76EE\\\\\\u306E\\u4FA1\\u683C"},', text)
         self.assertIn('{ControlKind::kEdit, "Edit2", 1002, 1, 1, 1, 1, L"0", 0, '
-                      "SystemColour::kWindow, false, true, 0, true},", text)
+                      'SystemColour::kWindow, false, true, 0, true, L"", L""},', text)
 
     def test_refuses_what_it_cannot_place(self):
         cases = {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts the Windows program under Wine on a virtual X server with a window manager, types the
 # example into it with real X key events, reads the ten fields back from another Windows process
-# (window_probe.exe), triggers the error box, walks the Tab order, clicks into fields, closes the
-# window with Alt+F4 and checks that the program ends with exit code 0.
+# (window_probe.exe), as text and as a screen reader does (MSAA), triggers the error box, walks
+# the Tab order, clicks into fields, closes the window with Alt+F4 and checks that the program
+# ends with exit code 0.
 # Usage: end_to_end.sh MIRNAVO_EXE WINDOW_PROBE_EXE WORK_DIR
-# WORK_DIR keeps the Wine prefix (made once) and the screenshots example.png and error_box.png.
+# WORK_DIR keeps the Wine prefix (made once), the screenshots example.png and error_box.png, and
+# accessible.txt: what MSAA gave for each field.
 set -euo pipefail
 
 if [ "${1:-}" != --inside-xvfb ]; then
@@ -16,6 +18,7 @@ fi
 program=$2
 probe_exe=$3
 work=$4
+form=$(dirname "$(realpath "$0")")/../../app/unit1.ui
 
 source "$(dirname "$0")/../../tools/wine-japanese.sh"
 use_japanese_wine "$work"
@@ -116,6 +119,43 @@ example=(148.5 350 350 12.3 18.7 28.46 18.72 4226.31 2779.92 1446.39)
 expect_fields "${example[@]}"
 expect_focus Edit5 4 4
 import -window root "$work/example.png"
+
+# What a screen reader reads for each field through MSAA: the name and description that the form
+# definition gives it (read from the .ui now, not copied here), the text role (ROLE_SYSTEM_TEXT,
+# 42), the field's text, and read-only for the results.
+mapfile -t accessible_texts < <(python3 - "$form" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+
+def text(widget, name):
+    for element in widget.findall("property"):
+        if element.get("name") == name:
+            return element.find("string").text or ""
+    return ""
+
+widgets = {w.get("name"): w for w in ET.parse(sys.argv[1]).getroot().iter("widget")}
+for n in range(1, 11):
+    print(text(widgets[f"Edit{n}"], "accessibleName"))
+    print(text(widgets[f"Edit{n}"], "accessibleDescription"))
+PY
+)
+[ ${#accessible_texts[@]} -eq 20 ] || fail "read ${#accessible_texts[@]} accessible texts from $form, expected 20"
+: >"$work/accessible.txt"
+for n in $(seq 10); do
+  read_back=$(probe accessible "$n") || fail "Edit$n has no accessible object: $read_back"
+  mapfile -t seen <<<"$read_back"
+  printf 'Edit%s\n%s\n' "$n" "$read_back" >>"$work/accessible.txt"
+  expected_name=${accessible_texts[$(((n - 1) * 2))]}
+  expected_description=${accessible_texts[$(((n - 1) * 2 + 1))]}
+  [ "${seen[0]}" = "$expected_name" ] || fail "Edit$n is named '${seen[0]}', expected '$expected_name'"
+  [ "${seen[1]}" = "$expected_description" ] ||
+    fail "Edit$n is described as '${seen[1]}', expected '$expected_description'"
+  [ "${seen[2]%% *}" = 42 ] || fail "Edit$n has the role '${seen[2]}', expected 42 (text)"
+  [ "${seen[3]}" = "${example[$((n - 1))]}" ] ||
+    fail "Edit$n has the value '${seen[3]}', expected '${example[$((n - 1))]}'"
+  if [ "$n" -le 5 ]; then state="editable focusable"; else state="read-only focusable"; fi
+  [ "${seen[4]}" = "$state" ] || fail "Edit$n has the state '${seen[4]}', expected '$state'"
+done
 
 # A text that is not a number: the error box, captioned with the title, one OK button (ID 1) and
 # the stop icon.

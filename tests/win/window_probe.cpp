@@ -15,13 +15,20 @@
 //                                     the IDs of its visible buttons and "LEFT TOP WIDTH HEIGHT"
 //                                     of its icon on the screen ("none" without one)
 //   expect-no-error-box SECONDS       waits until no error box is shown
+//   accessible N                      what a screen reader reads for EditN through MSAA, one
+//                                     line each: name, description, role (number and
+//                                     text), value, state
+//                                     ("read-only" or "editable", then "focusable" if it is)
 // Exit codes: 0 as expected, 1 wrong usage, 2 no main window, 3 expectation not met in time.
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +175,66 @@ bool WaitFor(double seconds, Condition met) {
   return true;
 }
 
+// One of the field's accessible texts; "<error 0x...>" where the object refuses it.
+template <typename Getter>
+std::wstring AccessibleText(Getter get) {
+  BSTR text = nullptr;
+  const HRESULT result = get(&text);
+  if (FAILED(result)) {
+    wchar_t code[32];
+    swprintf(code, 32, L"<error 0x%08lX>", static_cast<unsigned long>(result));
+    return code;
+  }
+  std::wstring copy = text != nullptr ? std::wstring(text, SysStringLen(text)) : L"";
+  SysFreeString(text);
+  return copy;
+}
+
+// What a screen reader finds for the field: the object that AccessibleObjectFromWindow gives
+// from this other process, as an MSAA client gets it.
+std::vector<std::wstring> AccessibleDescription(HWND field) {
+  IAccessible* object = nullptr;
+  const HRESULT found =
+      AccessibleObjectFromWindow(field, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                 reinterpret_cast<void**>(&object));
+  if (FAILED(found) || object == nullptr) {
+    wchar_t code[64];
+    swprintf(code, 64, L"AccessibleObjectFromWindow failed: 0x%08lX",
+             static_cast<unsigned long>(found));
+    throw std::runtime_error(std::string(code, code + wcslen(code)));
+  }
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  std::vector<std::wstring> lines;
+  lines.push_back(AccessibleText([&](BSTR* out) { return object->get_accName(self, out); }));
+  lines.push_back(AccessibleText([&](BSTR* out) { return object->get_accDescription(self, out); }));
+  VARIANT role;
+  VariantInit(&role);
+  if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
+    wchar_t text[128] = {};
+    GetRoleTextW(static_cast<DWORD>(role.lVal), text, 128);
+    lines.push_back(std::to_wstring(role.lVal) + L" " + text);
+  } else {
+    lines.push_back(L"<no role>");
+  }
+  VariantClear(&role);
+  lines.push_back(AccessibleText([&](BSTR* out) { return object->get_accValue(self, out); }));
+  VARIANT state;
+  VariantInit(&state);
+  if (SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4) {
+    std::wstring words = (state.lVal & STATE_SYSTEM_READONLY) ? L"read-only" : L"editable";
+    if (state.lVal & STATE_SYSTEM_FOCUSABLE) words += L" focusable";
+    lines.push_back(words);
+  } else {
+    lines.push_back(L"<no state>");
+  }
+  VariantClear(&state);
+  object->Release();
+  return lines;
+}
+
 std::optional<int> ParseFieldNumber(const std::wstring& text) {
   wchar_t* end = nullptr;
   const long n = std::wcstol(text.c_str(), &end, 10);
@@ -271,6 +338,21 @@ int Run(const std::vector<std::wstring>& args) {
     if (!gone) WriteError(L"the error box is still shown");
     return gone ? kExitOk : kExitNotMet;
   }
+  if (command == L"accessible" && arity == 1 && ParseFieldNumber(args[1])) {
+    HWND field = GetDlgItem(FindMainWindow(), kFirstFieldId + *ParseFieldNumber(args[1]) - 1);
+    if (field == nullptr) {
+      WriteError(L"no such field");
+      return kExitNotMet;
+    }
+    try {
+      for (const auto& line : AccessibleDescription(field)) WriteUtf8(line);
+    } catch (const std::runtime_error& failure) {
+      const std::string what = failure.what();
+      WriteError(std::wstring(what.begin(), what.end()));
+      return kExitNotMet;
+    }
+    return kExitOk;
+  }
   WriteError(L"unknown command or wrong arguments; see the comment at the top of window_probe.cpp");
   return kExitUsage;
 }
@@ -278,6 +360,8 @@ int Run(const std::vector<std::wstring>& args) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // For the MSAA client: the accessible objects arrive through COM.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   try {
     return Run(std::vector<std::wstring>(argv + 1, argv + argc));
   } catch (const NoMainWindow&) {
