@@ -155,7 +155,7 @@ WEB_COLOURS = {
 }
 WEB_FALLBACK_FACES = ["MS PGothic", "IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN",
                       "Hiragino Sans", "Yu Gothic", "Meiryo", "Noto Sans CJK JP", "Noto Sans JP",
-                      "Droid Sans Japanese", "sans-serif"]
+                      "Droid Sans Japanese"]
 WEB_LANGUAGE = "ja"
 # The manifest's icons; the site's build renders the PNGs from the SVG under these names.
 WEB_ICONS = [("icon.svg", "any", "image/svg+xml"), ("icon-192.png", "192x192", "image/png"),
@@ -173,6 +173,10 @@ def css_pixels(points):
     # Design pixels at the form's 96 dpi; every length on the page is a multiple of --u, one
     # design pixel, so the whole form scales as one.
     return f"calc({points * 96 / DESIGN_DPI_POINTS:g} * var(--u))"
+
+
+def css_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
 def css_length(pixels):
@@ -193,8 +197,10 @@ def web_form(ui_path):
     faces = [prop(form, "font").find("font/family").text] + WEB_FALLBACK_FACES
     background = web_colour(form, "colorRole", "Button")
     css = [
+        # The error box shows its text in the form's face too.
+        f":root{{--form-face:{','.join(css_string(f) for f in faces)},sans-serif}}",
         f"#Form1{{--u:min(1px,(100vw - 16px) / {right});width:{css_length(right)};"
-        f"height:{css_length(bottom)};font-family:{','.join(json.dumps(f) for f in faces)};"
+        f"height:{css_length(bottom)};font-family:var(--form-face);"
         f"font-size:{css_pixels(form_points)};background:{background};"
         f"color:{web_colour(form, 'fontColorRole', 'WindowText')}}}"
     ]
