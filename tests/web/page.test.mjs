@@ -251,8 +251,9 @@ for (const name of BROWSERS) {
       await typeExample(page);
       await waitForTexts(page, ROW1);
       await page.goto(new URL("icon.svg", server.url).href);
-      await page.goBack();
-      await ready(page);
+      // A page restored from the back-forward cache sends no load event to wait for.
+      await page.evaluate(() => history.back());
+      await page.waitForFunction(() => document.querySelector("#Form1[data-ready]") !== null, WAIT);
       const back = await texts(page);
       assert.ok(
         [ZEROS, ROW1].some((set) => JSON.stringify(set) === JSON.stringify(back)),
