@@ -1,10 +1,16 @@
 // The built page in Debian's Chromium and Firefox ESR, headless, typed into with key events.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
   BROWSERS,
   FIELDS,
+  ROOT,
+  SITE,
   WAIT,
   countRecalculations,
   focused,
@@ -316,6 +322,38 @@ for (const name of BROWSERS) {
       await waitForErrorBox(page, true);
       assert.deepEqual(await scan(), []);
       await page.close();
+    });
+
+    test("a new build replaces the cached files at once", async () => {
+      const site = mkdtempSync(path.join(tmpdir(), "mirnavo-site-"));
+      cpSync(SITE, site, { recursive: true });
+      const own = await serve(site);
+      try {
+        const page = await open(browser, own.url);
+        const cacheNames = () => page.evaluate(() => caches.keys());
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, WAIT);
+        const [first] = await cacheNames();
+        // A file more makes a build with other contents, and so another version.
+        writeFileSync(path.join(site, "build-mark.txt"), "second build\n");
+        execFileSync("python3", [path.join(ROOT, "tools/assemble_web_site.py"), site]);
+        await page.reload();
+        await page.waitForFunction(
+          async (old) => {
+            const names = await caches.keys();
+            return names.length === 1 && names[0] !== old && (await caches.match("build-mark.txt")) !== undefined;
+          },
+          WAIT,
+          first,
+        );
+        await page.reload();
+        await ready(page);
+        await typeExample(page);
+        assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
+        await page.close();
+      } finally {
+        await own.stop();
+        rmSync(site, { recursive: true, force: true });
+      }
     });
 
     test("after one visit the page loads and calculates with the server gone", async () => {

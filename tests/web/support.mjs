@@ -12,8 +12,8 @@ export const BROWSERS = (process.env.MIRNAVO_BROWSERS ?? "chromium,firefox").spl
 export const WAIT = { timeout: 15000 };
 
 // tools/serve-web.sh on a free port; stop() ends it, which is the network going away.
-export async function serve() {
-  const child = spawn("bash", [path.join(ROOT, "tools/serve-web.sh"), "0", SITE], {
+export async function serve(site = SITE) {
+  const child = spawn("bash", [path.join(ROOT, "tools/serve-web.sh"), "0", site], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   const exited = new Promise((resolve) => child.once("exit", resolve));
