@@ -74,11 +74,21 @@ def font_points(widget):
     return int(size.text) if size is not None else 0
 
 
-def colour(widget, name, default):
+def colour(widget, name, default, roles=COLOUR_ROLES):
     role = text_of(widget, name, default)
-    if role not in COLOUR_ROLES:
+    if role not in roles:
         raise FormError(f"{widget.get('name')}: unknown colour role {role!r}")
-    return COLOUR_ROLES[role]
+    return roles[role]
+
+
+def control_kind(widget):
+    """The control's name, kind and number, from a name that must match its class."""
+    name = widget.get("name")
+    kind = KINDS.get(widget.get("class"))
+    match = re.fullmatch(r"(Edit|Label|Bevel)(\d+)", name or "")
+    if kind is None or match is None or match.group(1) != kind:
+        raise FormError(f"unexpected control {name!r} of class {widget.get('class')!r}")
+    return name, kind, int(match.group(2))
 
 
 def wide(text):
@@ -98,11 +108,7 @@ def wide(text):
 def controls(form, tab_orders, handlers):
     rows = []
     for widget in form.findall("widget"):
-        name = widget.get("name")
-        kind = KINDS.get(widget.get("class"))
-        match = re.fullmatch(r"(Edit|Label|Bevel)(\d+)", name or "")
-        if kind is None or match is None or match.group(1) != kind:
-            raise FormError(f"unexpected control {name!r} of class {widget.get('class')!r}")
+        name, kind, number = control_kind(widget)
         left, top, width, height = rect_of(widget)
         read_only = prop(widget, "readOnly") is not None and prop(widget, "readOnly").find(
             "bool").text == "true"
@@ -111,7 +117,7 @@ def controls(form, tab_orders, handlers):
         caption = text_of(widget, "text")
         background = colour(widget, "colorRole", "Button")
         rows.append(
-            f"    {{ControlKind::k{kind}, \"{name}\", {ID_BASES[kind] + int(match.group(2))}, "
+            f"    {{ControlKind::k{kind}, \"{name}\", {ID_BASES[kind] + number}, "
             f"{left}, {top}, {width}, {height}, {wide(caption)}, {font_points(widget)}, "
             f"{background}, {str(read_only).lower()}, {str(tab_stop).lower()}, "
             f"{tab_orders.get(name, -1)}, {str(name in handlers).lower()}}},")
@@ -163,10 +169,7 @@ WEB_ICONS = [("icon.svg", "any", "image/svg+xml"), ("icon-192.png", "192x192", "
 
 
 def web_colour(widget, name, default):
-    role = text_of(widget, name, default)
-    if role not in WEB_COLOURS:
-        raise FormError(f"{widget.get('name')}: unknown colour role {role!r}")
-    return WEB_COLOURS[role]
+    return colour(widget, name, default, WEB_COLOURS)
 
 
 def css_pixels(points):
@@ -206,11 +209,7 @@ def web_form(ui_path):
     ]
     drawn, fields = [], {}
     for widget in widgets:
-        name = widget.get("name")
-        kind = KINDS.get(widget.get("class"))
-        match = re.fullmatch(r"(Edit|Label|Bevel)(\d+)", name or "")
-        if kind is None or match is None or match.group(1) != kind:
-            raise FormError(f"unexpected control {name!r} of class {widget.get('class')!r}")
+        name, kind, _ = control_kind(widget)
         left, top, width, height = rect_of(widget)
         rule = [f"left:{css_length(left)}", f"top:{css_length(top)}"]
         # Labels take the size of their caption in the face in use, as on the desktop.

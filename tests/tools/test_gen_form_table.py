@@ -55,37 +55,40 @@ TEMPLATE = "<html lang={{lang}}><title>{{title}}</title><meta content={{theme_co
     "<style>{{form_style}}</style><form>{{form}}</form></html>"
 
 
-def run(controls):
+def generate(controls, arguments, outputs):
+    """Runs the generator on a form with these controls, in a folder of its own that also holds
+    the page template; arguments name files in that folder. Returns (exit code, the outputs'
+    texts or None where not written, error text)."""
     with tempfile.TemporaryDirectory() as folder:
-        ui = os.path.join(folder, "form.ui")
-        out = os.path.join(folder, "form.inc")
-        with open(ui, "w", encoding="utf-8") as f:
-            f.write(FORM.replace("{controls}", controls))
-        result = subprocess.run([sys.executable, GENERATOR, ui, out], capture_output=True, text=True)
-        text = open(out, encoding="utf-8").read() if os.path.exists(out) else None
-        return result.returncode, text, result.stderr
+        for name, text in (("form.ui", FORM.replace("{controls}", controls)),
+                           ("page.html", TEMPLATE)):
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        result = subprocess.run([sys.executable, GENERATOR] +
+                                [a if a.startswith("--") else os.path.join(folder, a)
+                                 for a in arguments],
+                                capture_output=True, text=True)
+        texts = []
+        for name in outputs:
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as f:
+                    texts.append(f.read())
+            else:
+                texts.append(None)
+        return result.returncode, texts, result.stderr
+
+
+def run(controls):
+    code, (text,), error = generate(controls, ["form.ui", "form.inc"], ["form.inc"])
+    return code, text, error
 
 
 def run_web(controls):
     """The page and manifest written for a form: (exit code, page, manifest, error text)."""
-    with tempfile.TemporaryDirectory() as folder:
-        ui = os.path.join(folder, "form.ui")
-        template = os.path.join(folder, "page.html")
-        with open(ui, "w", encoding="utf-8") as f:
-            f.write(FORM.replace("{controls}", controls))
-        with open(template, "w", encoding="utf-8") as f:
-            f.write(TEMPLATE)
-        result = subprocess.run([sys.executable, GENERATOR, "--web", ui, template, folder],
-                                capture_output=True, text=True)
-
-        def read(name):
-            path = os.path.join(folder, name)
-            if not os.path.exists(path):
-                return None
-            with open(path, encoding="utf-8") as f:
-                return f.read()
-
-        return result.returncode, read("index.html"), read("manifest.webmanifest"), result.stderr
+    code, (page, manifest), error = generate(
+        controls, ["--web", "form.ui", "page.html", ""], ["index.html", "manifest.webmanifest"])
+    return code, page, manifest, error
 
 
 class Elements(html.parser.HTMLParser):

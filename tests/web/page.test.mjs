@@ -46,6 +46,16 @@ async function typeExample(page, { bothRows = false } = {}) {
   await page.keyboard.type("20");
 }
 
+// The example typed, then back in row 1's distance with its text selected, counting from there.
+async function composingPage(browser, url) {
+  const page = await open(browser, url);
+  await typeExample(page);
+  await waitForTexts(page, ROW1);
+  await shiftTab(page);
+  await countRecalculations(page);
+  return page;
+}
+
 function errorBox(page) {
   return page.evaluate(() => {
     const box = document.getElementById("ErrorBox");
@@ -180,11 +190,7 @@ for (const name of BROWSERS) {
     });
 
     test("a composed Japanese text is one change, on its commit", async () => {
-      const page = await open(browser, server.url);
-      await typeExample(page);
-      await waitForTexts(page, ROW1);
-      await shiftTab(page);
-      await countRecalculations(page);
+      const page = await composingPage(browser, server.url);
       // Untrusted events in the order a browser sends them for an input method: the text
       // changes while composing, and the composition ends with the committed text.
       await page.evaluate(() => {
@@ -209,11 +215,7 @@ for (const name of BROWSERS) {
 
     if (name === "chromium") {
       test("the browser's own input-method events: composing runs nothing, the commit once", async () => {
-        const page = await open(browser, server.url);
-        await typeExample(page);
-        await waitForTexts(page, ROW1);
-        await shiftTab(page);
-        await countRecalculations(page);
+        const page = await composingPage(browser, server.url);
         const session = await page.createCDPSession();
         for (const text of ["ひ", "ひゃ", "ひゃく"])
           await session.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
