@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Mirnavo need.
 # Safe to run again: packages already present are left alone.
-# With package names as arguments, installs those (where missing) instead of the whole list.
 set -euo pipefail
 
 packages=(
@@ -18,6 +17,5 @@ packages=(
   googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
   g++-mingw-w64-x86-64-posix wine wine64
 )
-[ $# -gt 0 ] && packages=("$@")
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -4,10 +4,10 @@
 # tools/build-web.sh and runs tests/web in both browsers, headless. No browser is downloaded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(chromium firefox-esr fonts-ipafont-gothic librsvg2-bin)
+packages=(chromium firefox-esr fonts-ipafont-gothic)
 # Node.js from elsewhere (it brings its own npm) is used as it is; Debian's otherwise.
 command -v npm >/dev/null || packages+=(nodejs npm)
-bash tools/install-deps.sh "${packages[@]}"
+bash tools/install-packages.sh "${packages[@]}"
 start=$SECONDS
 site=$(bash tools/build-web.sh | tail -n 1)
 export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_HEADLESS_SHELL_DOWNLOAD=1
