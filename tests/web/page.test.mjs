@@ -240,8 +240,9 @@ for (const name of BROWSERS) {
       const comma = ["150", "100", "100", "15", "20", "6,67", "5,00", "1000,50", "750,00", "250,5"];
       assert.deepEqual(await waitForTexts(page, comma), comma);
       // Row 2 is skipped now and keeps its cost, which the difference reads with the comma.
-      await page.keyboard.press("Backspace");
-      await page.keyboard.press("Backspace");
+      // Into row 2's economy again, its text selected, and "0" over it: one change.
+      await shiftTab(page);
+      await page.keyboard.press("Tab");
       await page.keyboard.type("0");
       const skipped = ["150", "100", "100", "15", "0", "6,67", "5,00", "1000,50", "750,00", "250,5"];
       assert.deepEqual(await waitForTexts(page, skipped), skipped);
