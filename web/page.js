@@ -79,9 +79,9 @@ function numberSeparators(language) {
   return { decimal: part("decimal") || ".", group: part("group") };
 }
 
-function readNumberFormat() {
+function readNumberFormat(separators = numberSeparators(navigator.language)) {
   const before = core.decimalSeparator();
-  const { decimal, group } = numberSeparators(navigator.language);
+  const { decimal, group } = separators;
   core.setNumberLocale(decimal, group);
   const after = core.decimalSeparator();
   if (before === after) return;
@@ -95,15 +95,18 @@ function readNumberFormat() {
 }
 
 async function start() {
+  const loading = loadCore();
+  // The first number format takes a while to set up; it does so while the core compiles.
+  const separators = numberSeparators(navigator.language);
   try {
-    core = await loadCore();
+    core = await loading;
   } catch (failure) {
     errorText.textContent = String(failure?.message ?? failure);
     errorBox.showModal();
     return;
   }
-  readNumberFormat();
-  window.addEventListener("languagechange", readNumberFormat);
+  readNumberFormat(separators);
+  window.addEventListener("languagechange", () => readNumberFormat());
   for (const field of fields) {
     if (field.readOnly) continue;
     field.addEventListener("compositionstart", () => composing.add(field));
