@@ -36,6 +36,7 @@ function recalculate(field) {
   lastTexts.set(field, field.value);
   const { texts, error } = core.recalculate(fields.map((f) => f.value));
   showResults(texts);
+  // One event per run, for whoever counts them (the browser tests do).
   form.dispatchEvent(new Event("recalculated"));
   if (error !== null) showError(error, field);
 }

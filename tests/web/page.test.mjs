@@ -110,9 +110,24 @@ for (const name of BROWSERS) {
       await page.keyboard.type("20");
       assert.deepEqual(await waitForTexts(page, BOTH_ROWS), BOTH_ROWS);
       assert.equal(await recalculations(page), 13);
-      // Results show from their first character.
-      const scrolled = await page.evaluate((ids) => ids.map((id) => document.getElementById(id).scrollLeft), FIELDS);
-      assert.deepEqual(scrolled, Array(10).fill(0));
+      await page.close();
+    });
+
+    test("a result wider than its field shows from its first character when rewritten", async () => {
+      const page = await open(browser, server.url);
+      await typeExample(page);
+      await waitForTexts(page, ROW1);
+      const scrollOf = (id) => page.$eval(`#${id}`, (f) => f.scrollLeft);
+      // Round to Edit1, its text selected, and a unit price that makes row 1's cost long.
+      for (let i = 0; i < 3; i++) await page.keyboard.press("Tab");
+      await page.keyboard.type("123456789012345");
+      await page.waitForFunction(() => document.getElementById("Edit8").value === "823456782712341", WAIT);
+      // Scrolled to its tail, as a reader of the whole number leaves it.
+      await page.$eval("#Edit8", (f) => (f.scrollLeft = f.scrollWidth));
+      assert.ok((await scrollOf("Edit8")) > 0, "the long cost does not scroll");
+      await page.keyboard.press("Backspace");
+      await page.waitForFunction(() => !["823456782712341", ""].includes(document.getElementById("Edit8").value), WAIT);
+      assert.equal(await scrollOf("Edit8"), 0);
       await page.close();
     });
 
