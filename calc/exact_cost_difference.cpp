@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "read_double.h"
+
 namespace mirnavo {
 namespace {
 
@@ -54,7 +56,7 @@ std::optional<double> ExactCostDifference(std::string_view minuend, std::string_
   *written.ptr++ = '-';
   *written.ptr++ = '2';
   double difference = 0;
-  std::from_chars(text, written.ptr, difference);
+  ReadDouble(text, written.ptr, difference);
   return difference;
 }
 

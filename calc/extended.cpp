@@ -128,16 +128,15 @@ double Extended::ToDoubleOutOfRange() const {
   constexpr std::uint64_t kInfinity = std::uint64_t{0x7FF} << 52;
   const std::uint64_t sign = SignBit() ? std::uint64_t{1} << 63 : 0;
   if (IsNaN())
-    return std::bit_cast<double>(sign | kInfinity |
-                                 (((significand_ | kQuietBit) >> 11) & kFraction));
-  if (IsInf()) return std::bit_cast<double>(sign | kInfinity);
-  if (IsZero()) return std::bit_cast<double>(sign);
+    return BitCast<double>(sign | kInfinity | (((significand_ | kQuietBit) >> 11) & kFraction));
+  if (IsInf()) return BitCast<double>(sign | kInfinity);
+  if (IsZero()) return BitCast<double>(sign);
   const Unpacked x = Normalized();
   const int biased = x.exponent - kBias + 1023;
-  if (biased > 0) return std::bit_cast<double>(sign | kInfinity);  // beyond the largest double
+  if (biased > 0) return BitCast<double>(sign | kInfinity);  // beyond the largest double
   // Subnormal: rounded once at its own position; a carry gives the smallest normal, whose bits
   // are the same sum.
-  return std::bit_cast<double>(sign | RoundedShiftRight(x.significand, 11 + 1 - biased));
+  return BitCast<double>(sign | RoundedShiftRight(x.significand, 11 + 1 - biased));
 }
 
 }  // namespace mirnavo

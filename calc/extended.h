@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "bit_cast.h"
 #include "wide_arithmetic.h"
 
 namespace mirnavo {
@@ -23,9 +24,8 @@ class Extended {
   constexpr Extended() = default;  // +0
   // Widening is exact for every double, float and 32-bit integer; a signalling NaN becomes
   // quiet, as loading it onto the x87 makes it.
-  constexpr explicit Extended(double v)
-      : Extended(Widen(std::bit_cast<std::uint64_t>(v), 52, 11)) {}
-  constexpr explicit Extended(float v) : Extended(Widen(std::bit_cast<std::uint32_t>(v), 23, 8)) {}
+  constexpr explicit Extended(double v) : Extended(Widen(BitCast<std::uint64_t>(v), 52, 11)) {}
+  constexpr explicit Extended(float v) : Extended(Widen(BitCast<std::uint32_t>(v), 23, 8)) {}
   constexpr explicit Extended(std::int32_t v) : Extended(FromUInt64(Magnitude(v))) {
     if (v < 0) sign_exponent_ |= kSignBit;
   }
@@ -97,8 +97,7 @@ class Extended {
     // reaches 2^53 carries once more, up to the infinity's exponent if need be.
     const std::uint64_t mantissa = RoundedShiftRight(significand_, 11);
     const std::uint64_t sign = SignBit() ? std::uint64_t{1} << 63 : 0;
-    return std::bit_cast<double>(sign |
-                                 ((static_cast<std::uint64_t>(biased - 1) << 52) + mantissa));
+    return BitCast<double>(sign | ((static_cast<std::uint64_t>(biased - 1) << 52) + mantissa));
   }
   // The nearest integer, ties to even, for 0 <= x < 2^64 - 1/2.
   constexpr std::uint64_t RoundToUInt64() const {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "read_double.h"
+
 namespace mirnavo {
 namespace {
 
@@ -180,7 +182,7 @@ NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLo
     double value = 0;
     const char* end = text.data() + text.size();
     // Out of range (overflow, or underflow to zero) goes the long way, which tells them apart.
-    if (const auto read = std::from_chars(text.data(), end, value);
+    if (const auto read = ReadDouble(text.data(), end, value);
         read.ec == std::errc() && read.ptr == end)
       return {S_OK_CODE, Extended(value)};
   }
@@ -271,7 +273,7 @@ NumberTextResult ParseLocaleNumberText(std::string_view text, const UserNumberLo
   canonical.append(exponent_text, static_cast<std::size_t>(written.ptr - exponent_text));
   double value = 0;
   const auto [end, error] =
-      std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+      ReadDouble(canonical.data(), canonical.data() + canonical.size(), value);
   if (error == std::errc::result_out_of_range) {
     if (point > 0) return {DISP_E_OVERFLOW_CODE, Extended()};
     return {S_OK_CODE, zero};

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -149,7 +148,7 @@ TEST(Extended, WidensDoublesFloatsAndIntegersExactly) {
   EXPECT_EQ(Extended(std::numeric_limits<double>::max()), Make(1023, kOnes << 11));
   EXPECT_EQ(Extended(-std::numeric_limits<double>::infinity()), -kInfinity);
   // A signalling NaN becomes quiet; the payload stays.
-  EXPECT_EQ(Extended(std::bit_cast<double>(0x7FF0'0000'0000'0001ULL)),
+  EXPECT_EQ(Extended(BitCast<double>(0x7FF0'0000'0000'0001ULL)),
             Extended::FromFields(false, 0x7FFF, 0xC000'0000'0000'0800));
   EXPECT_EQ(Extended(std::numeric_limits<float>::denorm_min()), Make(-149, kTop));
   EXPECT_EQ(Extended(1.5f), Make(0, 0xC000'0000'0000'0000));
@@ -188,7 +187,7 @@ TEST(Extended, RoundsToDoubleOnce) {
       {"the default NaN", kDefaultNaN, 0xFFF8'0000'0000'0000},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.x.ToDouble()), c.expected_bits) << c.name;
+    EXPECT_EQ(BitCast<std::uint64_t>(c.x.ToDouble()), c.expected_bits) << c.name;
 }
 
 TEST(Extended, RoundsToIntegerWithTiesToEven) {

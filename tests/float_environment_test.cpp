@@ -17,11 +17,15 @@ namespace mirnavo {
 namespace {
 
 TEST(EstablishFloatEnvironment, RoundsToNearestWithClearFlags) {
+#ifndef FE_INEXACT
+  GTEST_SKIP() << "this target rounds to nearest only and has no status flags (WebAssembly)";
+#else
   std::fesetround(FE_UPWARD);
   std::feraiseexcept(FE_INEXACT);
   EstablishFloatEnvironment();
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+#endif
 }
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -55,7 +59,8 @@ TEST(FloatEnvironment, RoundingModeDoesNotChangeWhatTheExtendedConversionsGive) 
   testing::ScopedNumberFormat dot('.');
   const std::string expected = ConversionResults();
   for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-    std::fesetround(mode);
+    // WebAssembly has no other rounding mode to try.
+    if (std::fesetround(mode) != 0) continue;
     EXPECT_EQ(ConversionResults(), expected) << "rounding mode " << mode;
   }
   EstablishFloatEnvironment();

@@ -21,6 +21,9 @@ class LocaleEnvironment : public ::testing::Test {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows takes the number format from the user's regional settings, not from "
                     "LC_ALL, and has no POSIX locales to choose from";
+#elif defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "a web page takes the number format from the page (the browser's language), "
+                    "not from LC_ALL";
 #endif
     if (const char* all = std::getenv("LC_ALL")) saved_ = all;
     std::setlocale(LC_NUMERIC, "C");

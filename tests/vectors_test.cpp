@@ -1,13 +1,13 @@
 // Checks the core against the vectors of an independent exact model in tests/vectors/.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "bit_cast.h"
 #include "exceptions.h"
 #include "format_number_text.h"
 #include "parse_decimal_text.h"
@@ -40,8 +40,7 @@ TEST(FormatVectors, MatchTheExactModelWithBothSeparators) {
   const auto cases = ReadVectors("format.jsonl");
   ASSERT_GT(cases.size(), 1000u);
   for (const auto& c : cases) {
-    const double value =
-        std::bit_cast<double>(std::stoull(c["bits"].get<std::string>(), nullptr, 16));
+    const double value = BitCast<double>(std::stoull(c["bits"].get<std::string>(), nullptr, 16));
     {
       ScopedNumberFormat dot('.');
       EXPECT_EQ(FormatNumberText(value), c["dot"].get<std::string>())

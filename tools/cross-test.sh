@@ -3,8 +3,9 @@
 # (through qemu-user or Wine):
 #   tools/cross-test.sh TARGET...
 # TARGET: x86_64-clang i686 aarch64 armhf mingw64, aarch64-qt (the whole program and its Qt tests
-# as well, against Debian's arm64 Qt), or all. Each target builds in build-TARGET/. Prints the
-# time each target took. i686 runs on the machine's own x87 where it can, through qemu-i386
+# as well, against Debian's arm64 Qt), wasm (WebAssembly with Debian's emscripten, under node,
+# with the web page's module and its script), or all. Each target builds in build-TARGET/. Prints
+# the time each target took. i686 runs on the machine's own x87 where it can, through qemu-i386
 # elsewhere; MIRNAVO_I686_RUNNER=qemu takes the qemu path everywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,8 @@ toolchain_of() {
     aarch64 | aarch64-qt) echo aarch64-linux-gnu ;;
     armhf) echo arm-linux-gnueabihf ;;
     mingw64) echo x86_64-w64-mingw32 ;;
-    *) echo "unknown target: $1 (x86_64-clang i686 aarch64 armhf mingw64 aarch64-qt all)" >&2; return 1 ;;
+    wasm) echo wasm32-emscripten ;;
+    *) echo "unknown target: $1 (x86_64-clang i686 aarch64 armhf mingw64 aarch64-qt wasm all)" >&2; return 1 ;;
   esac
 }
 
@@ -32,7 +34,7 @@ prepare_qt_sysroot() {
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || { echo "usage: $0 TARGET...|all" >&2; exit 2; }
-[ "${targets[*]}" = all ] && targets=(x86_64-clang i686 aarch64 armhf mingw64 aarch64-qt)
+[ "${targets[*]}" = all ] && targets=(x86_64-clang i686 aarch64 armhf mingw64 aarch64-qt wasm)
 
 jobs=$(nproc)
 for target in "${targets[@]}"; do
@@ -46,6 +48,10 @@ for target in "${targets[@]}"; do
     options=(-DMIRNAVO_TARGET_SYSROOT="$PWD/$build-sysroot")
     # These two start the program on the build machine's X server and AT-SPI bus.
     skipped=(-E '^(mirnavo_end_to_end|mirnavo_accessibility)$')
+  fi
+  if [ "$target" = wasm ]; then
+    mapfile -t web_packages < <(grep -v '^#' tools/web-packages.txt)
+    bash tools/install-packages.sh "${web_packages[@]}"
   fi
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$toolchain.cmake" \

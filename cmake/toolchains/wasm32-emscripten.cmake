@@ -1,0 +1,17 @@
+# Build for WebAssembly with Debian's emscripten; ctest runs each test program under node.
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+# The core reports failures as C++ exceptions, which emscripten leaves off by default.
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
+# Memory grows with the texts (a pasted megabyte, the robustness tests' long texts) instead of
+# aborting at the initial 16 MB.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+
+# The loader that emscripten 3.1.6 generates prefers a global fetch, which node 20 has but which
+# cannot read the .wasm file beside the script; without it the loader reads the file.
+find_program(MIRNAVO_NODE NAMES node nodejs REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MIRNAVO_NODE} --no-experimental-fetch)
+
+# em++ optimises the JavaScript it links with a tool that needs the acorn module, which node
+# finds in Debian's package folder only when told.
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)

@@ -1,0 +1,73 @@
+// web/core.js under node, over the built module: what the page gets from loadCore().
+//   node core_test.mjs MODULE_DIR   (the folder with core.js, mirnavo-core.js and .wasm)
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const moduleDir = process.argv[2];
+if (!moduleDir) throw new Error('usage: node core_test.mjs MODULE_DIR');
+const { loadCore } = await import(pathToFileURL(path.join(moduleDir, 'core.js')).href);
+const wasmBinary = await readFile(path.join(moduleDir, 'mirnavo-core.wasm'));
+
+// Edit1 … Edit10: unit price, distance 1, distance 2, economy 1, economy 2, then the results.
+const fields = (unitPrice, distance, economy) =>
+  [unitPrice, distance, '0', economy, '0', '0', '0', '0', '0', '0'];
+
+test('the example gives the desktop programs\' digits', async () => {
+  const core = await loadCore({ wasmBinary });
+  assert.equal(core.decimalSeparator(), '.');
+  assert.deepEqual(core.recalculate(fields('150', '100', '15')), {
+    texts: ['150', '100', '0', '15', '0', '6.67', '0', '1000.50', '0', '1000.5'],
+    error: null,
+  });
+});
+
+test('input-method forms and every kind of character come back as they went in', async () => {
+  const core = await loadCore({ wasmBinary });
+  // Full-width digits and point, the minus sign U+2212, a character outside the BMP.
+  const { texts, error } = core.recalculate(fields('１５０．０', '100', '15'));
+  assert.equal(error, null);
+  assert.equal(texts[0], '１５０．０');
+  assert.equal(texts[7], '1000.50');
+  const odd = core.recalculate(fields('\u2212150', '100', '😀'));
+  assert.equal(odd.texts[0], '\u2212150');
+  assert.equal(odd.texts[3], '😀');
+  assert.equal(odd.error, 'String型から Double 型へのバリアント型変換はできません.');
+});
+
+test('a failure gives the box text and the fields as the recalculation left them', async () => {
+  const core = await loadCore({ wasmBinary });
+  const { texts, error } = core.recalculate(fields('abc', '100', '15'));
+  assert.equal(error, 'String型から Double 型へのバリアント型変換はできません.');
+  assert.deepEqual(texts, ['abc', '100', '0', '15', '0', '6.67', '0', '0', '0', '0']);
+  // The next change runs as if nothing had happened.
+  assert.equal(core.recalculate(fields('150', '100', '15')).error, null);
+});
+
+test('the separators the page hands over are read again at once', async () => {
+  const core = await loadCore({ wasmBinary });
+  core.setNumberLocale(',', '.');
+  assert.equal(core.decimalSeparator(), ',');
+  const comma = core.recalculate(fields('150', '100', '15'));
+  assert.deepEqual(comma.texts.slice(5), ['6,67', '0', '1000,50', '0', '1000,5']);
+  core.setNumberLocale('.', '');
+  assert.equal(core.decimalSeparator(), '.');
+  assert.equal(core.recalculate(fields('150', '100', '15')).texts[7], '1000.50');
+});
+
+test('texts larger than the initial memory do not break later calls', async () => {
+  const core = await loadCore({ wasmBinary });
+  const huge = 'x'.repeat(32 * 1024 * 1024);
+  const { texts, error } = core.recalculate(fields(huge, '100', '15'));
+  assert.equal(texts[0].length, huge.length);
+  assert.notEqual(error, null);
+  assert.deepEqual(core.recalculate(fields('150', '100', '15')).texts[7], '1000.50');
+});
+
+test('recalculate takes exactly ten texts', async () => {
+  const core = await loadCore({ wasmBinary });
+  assert.throws(() => core.recalculate(['150']), TypeError);
+  assert.throws(() => core.recalculate('150'), TypeError);
+});

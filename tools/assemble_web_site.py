@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Adds the page to a site folder that already holds the core's module: the form generated from
+app/unit1.ui, the page script, the icons, the manifest and, last, the service worker with the
+list of every file and a version that is the hash of their contents.
+Usage: assemble_web_site.py SITE_FOLDER
+"""
+
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import gen_form_table  # noqa: E402
+
+SERVICE_WORKER = "sw.js"
+
+
+def render_icons(site):
+    svg = os.path.join(ROOT, "data", "icons", "org.mirnavo.Mirnavo.svg")
+    for name, sizes, _ in gen_form_table.WEB_ICONS:
+        target = os.path.join(site, name)
+        if name.endswith(".svg"):
+            shutil.copyfile(svg, target)
+            continue
+        size = sizes.split("x")[0]
+        subprocess.run(["rsvg-convert", "-w", size, "-h", size, "-o", target, svg], check=True)
+
+
+def site_files(site):
+    """Every file of the site but the service worker itself, in a fixed order."""
+    files = []
+    for folder, _, names in os.walk(site):
+        for name in names:
+            path = os.path.relpath(os.path.join(folder, name), site).replace(os.sep, "/")
+            if path != SERVICE_WORKER:
+                files.append(path)
+    return sorted(files)
+
+
+def write_service_worker(site):
+    files = site_files(site)
+    digest = hashlib.sha256()
+    for path in files:
+        digest.update(path.encode() + b"\0")
+        with open(os.path.join(site, path), "rb") as f:
+            digest.update(hashlib.sha256(f.read()).digest())
+    with open(os.path.join(ROOT, "web", "sw.js.in"), encoding="utf-8") as f:
+        template = f.read()
+    text = template.replace("{{version}}", digest.hexdigest()[:16]).replace(
+        "{{files}}", json.dumps(files))
+    with open(os.path.join(site, SERVICE_WORKER), "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write("usage: assemble_web_site.py SITE_FOLDER\n")
+        return 2
+    site = argv[1]
+    os.makedirs(site, exist_ok=True)
+    code = gen_form_table.main(["gen_form_table.py", "--web", os.path.join(ROOT, "app", "unit1.ui"),
+                                os.path.join(ROOT, "web", "index.html.in"), site])
+    if code != 0:
+        return code
+    shutil.copyfile(os.path.join(ROOT, "web", "page.js"), os.path.join(site, "page.js"))
+    render_icons(site)
+    write_service_worker(site)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Serves the built page (build-web/site/, from tools/build-web.sh) on 127.0.0.1 and prints its
+# address. Usage: serve-web.sh [PORT] [SITE_FOLDER]; without a port, or with 0, a free one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+port=${1:-0}
+site=${2:-build-web/site}
+if [[ ! -f $site/index.html ]]; then
+  echo "serve-web.sh: no page in $site; build it with: bash tools/build-web.sh" >&2
+  exit 1
+fi
+exec python3 -u - "$port" "$site" <<'PY'
+import functools
+import http.server
+import sys
+
+port, site = int(sys.argv[1]), sys.argv[2]
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+
+    def end_headers(self):
+        # The service worker decides what is kept; the browser's own cache is not a second copy.
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection it no longer needs is no error of the site's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
+server = Server(("127.0.0.1", port), functools.partial(Handler, directory=site))
+print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+PY

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Screenshots of the built page (tools/build-web.sh) in headless Chromium and Firefox: device
+# pixel ratio 1 and 2, a 360×640 phone screen, the error box. Usage: web-screenshot.sh [FOLDER]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-build-web/screenshots}")
+(cd tests/web && [ -d node_modules ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)
+cd tests/web && exec node screenshot.mjs "$out"

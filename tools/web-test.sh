@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The page in real browsers: installs what is missing (Debian's Chromium and Firefox ESR,
+# Node.js, the test's npm packages from tests/web/package-lock.json), builds the page with
+# tools/build-web.sh and runs tests/web in both browsers, headless. No browser is downloaded.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(chromium firefox-esr fonts-ipafont-gothic)
+# Node.js from elsewhere (it brings its own npm) is used as it is; Debian's otherwise.
+command -v npm >/dev/null || packages+=(nodejs npm)
+bash tools/install-packages.sh "${packages[@]}"
+start=$SECONDS
+site=$(bash tools/build-web.sh | tail -n 1)
+export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_HEADLESS_SHELL_DOWNLOAD=1
+(cd tests/web && npm ci --no-audit --no-fund --ignore-scripts)
+(cd tests/web && MIRNAVO_SITE=$site npm test)
+echo "web-test: passed in $((SECONDS - start)) s"

@@ -1,0 +1,133 @@
+// The page's behaviour over the core: every change of an input field recalculates once, a
+// failure shows the error box, and the keyboard moves through the fields as in the desktop
+// window. The page keeps nothing between visits.
+import { loadCore } from "./core.js";
+
+const form = document.getElementById("Form1");
+const fields = Array.from({ length: 10 }, (_, i) => document.getElementById(`Edit${i + 1}`));
+// The document lists the fields in the form's tab order; the result fields are left out of it.
+const tabStops = Array.from(form.querySelectorAll("input")).filter((f) => f.tabIndex >= 0);
+const errorBox = document.getElementById("ErrorBox");
+const errorText = document.getElementById("ErrorText");
+
+// Browsers put typed texts back on a reload; beside results of nothing they would be out of
+// step, so every field starts from the form's "0".
+form.reset();
+
+// The text each input field had when it last counted as a change: a commit that ends in the
+// text the field already had (a cancelled composition, or a browser that reports the commit
+// twice) is no change.
+const lastTexts = new Map(fields.map((f) => [f, f.value]));
+const composing = new Set();
+let core = null;
+
+function showResults(texts) {
+  texts.forEach((text, i) => {
+    const field = fields[i];
+    if (field.value === text) return;
+    field.value = text;
+    // From the first character, whatever the field showed before.
+    field.scrollLeft = 0;
+  });
+}
+
+function recalculate(field) {
+  if (field.value === lastTexts.get(field)) return;
+  lastTexts.set(field, field.value);
+  const { texts, error } = core.recalculate(fields.map((f) => f.value));
+  showResults(texts);
+  // One event per run, for whoever counts them (the browser tests do).
+  form.dispatchEvent(new Event("recalculated"));
+  if (error !== null) showError(error, field);
+}
+
+function showError(text, field) {
+  const { selectionStart, selectionEnd, selectionDirection } = field;
+  errorText.textContent = text;
+  errorBox.addEventListener(
+    "close",
+    () => {
+      field.focus();
+      field.setSelectionRange(selectionStart, selectionEnd, selectionDirection);
+    },
+    { once: true },
+  );
+  errorBox.showModal();
+}
+
+function enterByKeyboard(field) {
+  field.focus();
+  field.select();
+}
+
+// Tab and Shift+Tab go round the input fields and wrap at either end; from a result field,
+// which only the mouse can focus, Tab goes to the first and Shift+Tab to the last.
+function moveFocus(event) {
+  if (event.key !== "Tab" || event.ctrlKey || event.altKey || event.metaKey || event.isComposing)
+    return;
+  const at = tabStops.indexOf(document.activeElement);
+  const step = event.shiftKey ? -1 : 1;
+  let next;
+  if (at < 0) next = event.shiftKey ? tabStops.length - 1 : 0;
+  else next = (at + step + tabStops.length) % tabStops.length;
+  event.preventDefault();
+  enterByKeyboard(tabStops[next]);
+}
+
+function numberSeparators(language) {
+  const parts = new Intl.NumberFormat(language).formatToParts(1234567.5);
+  const part = (type) => parts.find((p) => p.type === type)?.value ?? "";
+  return { decimal: part("decimal") || ".", group: part("group") };
+}
+
+function readNumberFormat(separators = numberSeparators(navigator.language)) {
+  const before = core.decimalSeparator();
+  const { decimal, group } = separators;
+  core.setNumberLocale(decimal, group);
+  const after = core.decimalSeparator();
+  if (before === after) return;
+  // Results written with the old separator would be read with the new one when a row is
+  // skipped later; they take the new one now, as a fresh recalculation would write them.
+  fields
+    .filter((f) => f.readOnly)
+    .forEach((f) => {
+      f.value = f.value.split(before).join(after);
+    });
+}
+
+async function start() {
+  const loading = loadCore();
+  // The first number format takes a while to set up; it does so while the core compiles.
+  const separators = numberSeparators(navigator.language);
+  try {
+    core = await loading;
+  } catch (failure) {
+    errorText.textContent = String(failure?.message ?? failure);
+    errorBox.showModal();
+    return;
+  }
+  readNumberFormat(separators);
+  window.addEventListener("languagechange", () => readNumberFormat());
+  for (const field of fields) {
+    if (field.readOnly) continue;
+    field.addEventListener("compositionstart", () => composing.add(field));
+    field.addEventListener("compositionend", () => {
+      composing.delete(field);
+      recalculate(field);
+    });
+    field.addEventListener("input", (event) => {
+      if (event.isComposing || composing.has(field)) return;
+      recalculate(field);
+    });
+  }
+  form.addEventListener("keydown", moveFocus);
+  // Enter has no function in the window: the form never submits.
+  form.addEventListener("submit", (event) => event.preventDefault());
+  form.inert = false;
+  enterByKeyboard(tabStops[0]);
+  form.dataset.ready = "";
+  performance.mark("mirnavo-ready");
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
+}
+
+start();
