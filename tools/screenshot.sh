@@ -25,7 +25,7 @@ read -r -a values <<<"$4"
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  stop_processes
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -1,5 +1,5 @@
-# Sourced by the scripts that start the program on a desktop of their own: an X server and an
-# accessibility bus, inside a D-Bus session that the script itself runs in (dbus-run-session).
+# Sourced by the scripts that start the program on a desktop of their own: a display server and
+# an accessibility bus, inside a D-Bus session that the script itself runs in (dbus-run-session).
 # Callers keep the processes to stop in the array pids and define fail.
 
 # Polls a command every 0.1 s for at most $1 seconds.
@@ -20,9 +20,10 @@ start_x_server() {
   export DISPLAY
 }
 
-accessibility_bus_owned() {
+# Whether a service holds the name $1 on the session bus.
+bus_name_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+    org.freedesktop.DBus.NameHasOwner string:"$1" 2>/dev/null | grep -q 'boolean true'
 }
 
 # The accessibility bus of this session, which the program registers on when Qt's AT-SPI
@@ -30,5 +31,15 @@ accessibility_bus_owned() {
 start_accessibility_bus() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   pids+=($!)
-  wait_for 20 accessibility_bus_owned || fail "the accessibility bus did not start"
+  wait_for 20 bus_name_owned org.a11y.Bus || fail "the accessibility bus did not start"
+}
+
+# Stops the processes in pids, newest first: the clients before the buses and the servers they
+# talk to.
+stop_processes() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
 }

@@ -21,10 +21,7 @@ here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
+  stop_processes
   rm -rf "$work"
 }
 trap cleanup EXIT

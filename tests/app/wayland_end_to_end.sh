@@ -9,13 +9,8 @@
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Polls a condition every 0.1 s for at most $1 seconds.
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for ((t = 0; t < tenths; t++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+# Beside this script, also in the private folder below.
+source "$(dirname "$(realpath "$0")")/desktop_session.sh"
 
 if [ "${1:-}" != --inside-session ]; then
   here=$(dirname "$(realpath "$0")")
@@ -29,7 +24,7 @@ if [ "${1:-}" != --inside-session ]; then
   # private folder. Under this name the application title, the error box's caption, is "Fuel".
   cp "$program" "$work/FUEL.EXE"
   cp "$form" "$here/drive_wayland_window.py" "$here/atspi_fields.py" \
-    "$here/lsan_wayland.supp" "$0" "$work/"
+    "$here/lsan_wayland.supp" "$here/desktop_session.sh" "$0" "$work/"
   mkdir "$work/home" "$work/runtime" "$work/shots"
   chmod 700 "$work/runtime"
   as_user=()
@@ -55,11 +50,7 @@ work=$2
 cd "$work"
 pids=()
 cleanup() {
-  # Newest first: the clients before the bus and the compositor they talk to.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
+  stop_processes
   # Mozc's converter detaches from fcitx5: end the one that runs in this test's folder.
   local pid
   for pid in $(pgrep -u "$(id -u)" -x mozc_server || true); do
@@ -106,13 +97,7 @@ export WAYLAND_DISPLAY
 # still choose Wayland by itself. No X server answers on this display.
 export XDG_SESSION_TYPE=wayland DISPLAY=:999
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-pids+=($!)
-bus_owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:"$1" 2>/dev/null | grep -q 'boolean true'
-}
-wait_for 20 bus_owned org.a11y.Bus || fail "the accessibility bus did not start"
+start_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # Read only by a program built with the sanitizers: the leaks that Qt's Wayland side and
 # fcitx5's module leave at exit are theirs. The suppressions name functions deep in Qt, whose
@@ -140,7 +125,7 @@ Layout=
 EOF
 fcitx5 --replace >fcitx5.log 2>&1 &
 pids+=($!)
-wait_for 30 bus_owned org.fcitx.Fcitx5 || { show_logs; fail "fcitx5 did not start"; }
+wait_for 30 bus_name_owned org.fcitx.Fcitx5 || { show_logs; fail "fcitx5 did not start"; }
 
 # The headless seat has no keyboard until a virtual one connects, and a client binds its
 # keyboard only once the seat has one: a key sent by a wtype that connects the seat's first
