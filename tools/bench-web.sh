@@ -9,11 +9,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/build-web.sh >/dev/null
-cmake -S . -B build-web -DMIRNAVO_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build-web --target recalculate_timing -j "$(nproc)" >/dev/null
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release --target recalculate_timing -j "$(nproc)" >/dev/null
+# The builds' output goes to a log, shown only when a build fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+build() { "$@" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }; }
+build bash tools/build-web.sh
+build cmake -S . -B build-web -DMIRNAVO_BUILD_BENCHMARKS=ON
+build cmake --build build-web --target recalculate_timing -j "$(nproc)"
+build cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+build cmake --build build-release --target recalculate_timing -j "$(nproc)"
 
 echo "native:      $(build-release/bench/recalculate_timing)"
 echo "WebAssembly: $(node --no-experimental-fetch build-web/bench/recalculate_timing.js)"
