@@ -24,6 +24,7 @@
 #include "parse_decimal_text.h"
 #include "parse_number_text.h"
 #include "recalculate.h"
+#include "recalculation_fields.h"
 #include "test_support.h"
 #include "variant.h"
 
@@ -183,20 +184,11 @@ BENCHMARK(BM_Strtod);
 void BM_Recalculate(benchmark::State& state) {
   UseDotSeparator();
   testing::FieldTable fields;
-  fields[Field::Edit1] = "148.5";
-  fields[Field::Edit2] = "350";
-  fields[Field::Edit4] = "12.3";
-  fields[Field::Edit3] = "350";
-  fields[Field::Edit5] = "18.7";
-  // Measure only a run that computes the right thing.
+  bench::SetRecalculationFields(fields);
   Recalculate(fields);
-  const std::array<std::string, 5> expected = {"28.46", "18.72", "4226.31", "2779.92", "1446.39"};
-  for (std::size_t k = 0; k < expected.size(); ++k) {
-    if (fields.Texts()[5 + k] != expected[k]) {
-      state.SkipWithError(
-          ("Edit" + std::to_string(6 + k) + " is " + fields.Texts()[5 + k]).c_str());
-      return;
-    }
+  if (const std::string wrong = bench::WrongRecalculationResult(fields); !wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
   }
   for (auto _ : state) {
     Recalculate(fields);

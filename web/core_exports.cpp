@@ -1,11 +1,13 @@
-// The functions that web/core.js calls. Texts cross as UTF-8 in buffers of the module's memory:
-// the script asks for a buffer of the right size, writes the bytes, and reads results back
-// through a pointer and a size, so no text is ever cut at a NUL.
+// The functions that web/core.js calls. Texts cross as UTF-8, one after another in one buffer of
+// the module's memory, with their sizes in a table beside it: a few calls per recalculation
+// whatever the texts, and no text is ever cut at a NUL.
 #include <emscripten/emscripten.h>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "float_environment.h"
 #include "number_format.h"
@@ -13,20 +15,49 @@
 
 namespace {
 
-// Slots 0 to 9 hold the fields Edit1 … Edit10; the others the texts around them.
-enum Slot : int {
+// Slots 0 to 9 are the fields Edit1 … Edit10; the others the texts around them.
+enum Slot : std::size_t {
   kDecimalSeparator = 10,
   kGroupSeparator = 11,
   kErrorText = 12,
   kSlotCount = 13,
 };
 
-std::array<std::string, kSlotCount>& Slots() {
-  static std::array<std::string, kSlotCount> slots;
-  return slots;
-}
+struct Exchange {
+  // Each slot's size in bytes; the slots lie in `bytes` in order, without gaps.
+  std::array<std::uint32_t, kSlotCount> sizes{};
+  std::string bytes;
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
+  std::array<std::string_view, kSlotCount> Unpack() const {
+    std::array<std::string_view, kSlotCount> texts;
+    std::size_t offset = 0;
+    for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+      // Sizes that overrun the buffer (only a broken caller writes them) give empty texts.
+      const std::size_t size = sizes[slot];
+      if (size > bytes.size() - offset) break;
+      texts[slot] = std::string_view(bytes).substr(offset, size);
+      offset += size;
+    }
+    return texts;
+  }
+
+  void Pack(const std::array<std::string_view, kSlotCount>& texts) {
+    std::size_t total = 0;
+    for (const std::string_view text : texts) total += text.size();
+    std::string packed;
+    packed.reserve(total);
+    for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+      sizes[slot] = static_cast<std::uint32_t>(texts[slot].size());
+      packed += texts[slot];
+    }
+    bytes = std::move(packed);
+  }
+};
+
+Exchange& TheExchange() {
+  static Exchange exchange;
+  return exchange;
+}
 
 }  // namespace
 
@@ -37,47 +68,47 @@ EMSCRIPTEN_KEEPALIVE void mirnavo_start() {
   mirnavo::ReadNumberFormat();
 }
 
-// A buffer of `size` bytes for the slot's new text; null for a slot that does not exist.
-EMSCRIPTEN_KEEPALIVE char* mirnavo_text_buffer(int slot, std::size_t size) {
-  if (!ValidSlot(slot)) return nullptr;
-  std::string& text = Slots()[static_cast<std::size_t>(slot)];
-  text.assign(size, '\0');
-  return text.data();
+// The size table, at a fixed address.
+EMSCRIPTEN_KEEPALIVE std::uint32_t* mirnavo_sizes() { return TheExchange().sizes.data(); }
+
+// Room for `size` bytes of texts, to be written in slot order.
+EMSCRIPTEN_KEEPALIVE char* mirnavo_buffer(std::size_t size) {
+  std::string& bytes = TheExchange().bytes;
+  bytes.assign(size, '\0');
+  return bytes.data();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* mirnavo_text(int slot) {
-  return ValidSlot(slot) ? Slots()[static_cast<std::size_t>(slot)].data() : nullptr;
-}
+// The texts as the last call left them.
+EMSCRIPTEN_KEEPALIVE const char* mirnavo_bytes() { return TheExchange().bytes.data(); }
 
-EMSCRIPTEN_KEEPALIVE std::size_t mirnavo_text_size(int slot) {
-  return ValidSlot(slot) ? Slots()[static_cast<std::size_t>(slot)].size() : 0;
-}
-
-// Recalculates over the texts in slots 0 to 9 and leaves the fields there. 1 when the error box
+// Recalculates over the fields in slots 0 to 9 and leaves them there. 1 when the error box
 // opens, with its text in kErrorText; 0 when it does not (the silent failure included).
 EMSCRIPTEN_KEEPALIVE int mirnavo_recalculate() {
-  auto& slots = Slots();
-  mirnavo::web::FieldTextArray texts;
-  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = std::move(slots[i]);
-  auto outcome = mirnavo::web::RecalculateTexts(std::move(texts));
-  for (std::size_t i = 0; i < outcome.texts.size(); ++i) slots[i] = std::move(outcome.texts[i]);
-  if (!outcome.error) {
-    slots[kErrorText].clear();
-    return 0;
-  }
-  slots[kErrorText] = std::move(*outcome.error);
-  return 1;
+  Exchange& exchange = TheExchange();
+  const auto in = exchange.Unpack();
+  mirnavo::web::FieldTextArray fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = in[i];
+  const auto outcome = mirnavo::web::RecalculateTexts(std::move(fields));
+  std::array<std::string_view, kSlotCount> out{};
+  for (std::size_t i = 0; i < outcome.texts.size(); ++i) out[i] = outcome.texts[i];
+  if (outcome.error) out[kErrorText] = *outcome.error;
+  exchange.Pack(out);
+  return outcome.error ? 1 : 0;
 }
 
-// Takes the separators from kDecimalSeparator and kGroupSeparator.
+// Takes the separators in kDecimalSeparator and kGroupSeparator.
 EMSCRIPTEN_KEEPALIVE void mirnavo_set_number_locale() {
-  auto& slots = Slots();
-  mirnavo::web::SetNumberLocale(slots[kDecimalSeparator], slots[kGroupSeparator]);
+  const auto in = TheExchange().Unpack();
+  mirnavo::web::SetNumberLocale(std::string(in[kDecimalSeparator]),
+                                std::string(in[kGroupSeparator]));
 }
 
 // Leaves the decimal separator that results use in kDecimalSeparator.
 EMSCRIPTEN_KEEPALIVE void mirnavo_read_decimal_separator() {
-  Slots()[kDecimalSeparator] = mirnavo::web::DecimalSeparator();
+  const std::string separator = mirnavo::web::DecimalSeparator();
+  std::array<std::string_view, kSlotCount> out{};
+  out[kDecimalSeparator] = separator;
+  TheExchange().Pack(out);
 }
 
 }  // extern "C"

@@ -1,11 +1,14 @@
 # Build for WebAssembly with Debian's emscripten; ctest runs each test program under node.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-# The core reports failures as C++ exceptions, which emscripten leaves off by default.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
+# The core reports failures as C++ exceptions, which emscripten leaves off by default. In
+# WebAssembly's own exception handling (every current browser has it, node since 17): the
+# emulation that -fexceptions gives sends every call that may throw through JavaScript, which
+# made a recalculation many times slower.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
 # Memory grows with the texts (a pasted megabyte, the robustness tests' long texts) instead of
 # aborting at the initial 16 MB.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")
 
 # The loader that emscripten 3.1.6 generates prefers a global fetch, which node 20 has but which
 # cannot read the .wasm file beside the script; without it the loader reads the file.

@@ -1,0 +1,86 @@
+// One recalculation, timed by the same code wherever it is built: natively and in WebAssembly
+// (under node), so that the two figures compare (tools/bench-web.sh runs both). The fields are
+// those of BM_Recalculate in mirnavo_bench.cpp. Prints the nanoseconds per recalculation of the
+// median batch, in processor time (the steadier figure on a busy machine, as Google Benchmark
+// reports) and in wall time, or fails if the results are wrong.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
+#include "float_environment.h"
+#include "number_format.h"
+#include "recalculate.h"
+#include "recalculation_fields.h"
+
+namespace {
+
+// The process's processor time in nanoseconds. Under node, the C library's clock() is wall time,
+// so it is asked of node itself.
+#ifdef __EMSCRIPTEN__
+EM_JS(double, ProcessorMicroseconds, (), {
+  if (typeof process == 'object' && process.cpuUsage) {
+    const usage = process.cpuUsage();
+    return usage.user + usage.system;
+  }
+  return performance.now() * 1000;
+});
+double ProcessorNanoseconds() { return ProcessorMicroseconds() * 1000; }
+#else
+double ProcessorNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+#endif
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  using namespace mirnavo;
+  EstablishFloatEnvironment();
+  CurrentNumberFormat() = NumberFormat{};  // "." and no group separator, whatever the locale
+
+  testing::FieldTable fields;
+  bench::SetRecalculationFields(fields);
+  Recalculate(fields);
+  if (const std::string wrong = bench::WrongRecalculationResult(fields); !wrong.empty()) {
+    std::fprintf(stderr, "%s\n", wrong.c_str());
+    return 1;
+  }
+
+  constexpr int kBatch = 20000;
+  constexpr int kBatches = 15;
+  constexpr int kWarmUp = 3;
+  std::vector<double> wall_per_run;
+  std::vector<double> processor_per_run;
+  std::size_t sink = 0;
+  for (int b = 0; b < kBatches + kWarmUp; ++b) {
+    const auto start = std::chrono::steady_clock::now();
+    const double processor_start = ProcessorNanoseconds();
+    for (int i = 0; i < kBatch; ++i) {
+      Recalculate(fields);
+      sink += fields.Texts()[9].size();
+    }
+    const double processor = ProcessorNanoseconds() - processor_start;
+    const std::chrono::duration<double, std::nano> wall = std::chrono::steady_clock::now() - start;
+    if (b < kWarmUp) continue;
+    wall_per_run.push_back(wall.count() / kBatch);
+    processor_per_run.push_back(processor / kBatch);
+  }
+  if (sink == 0) return 1;
+  std::printf("recalculate: %.0f ns processor time, %.0f ns wall time\n", Median(processor_per_run),
+              Median(wall_per_run));
+  return 0;
+}
