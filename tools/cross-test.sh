@@ -46,8 +46,8 @@ for target in "${targets[@]}"; do
   if [ "$target" = aarch64-qt ]; then
     prepare_qt_sysroot "$PWD/$build-sysroot"
     options=(-DMIRNAVO_TARGET_SYSROOT="$PWD/$build-sysroot")
-    # These two start the program on the build machine's X server and AT-SPI bus.
-    skipped=(-E '^(mirnavo_end_to_end|mirnavo_accessibility)$')
+    # These start the program on the build machine's own X server or Wayland compositor.
+    skipped=(-E '^(mirnavo_end_to_end|mirnavo_wayland_end_to_end|mirnavo_accessibility)$')
   fi
   if [ "$target" = wasm ]; then
     mapfile -t web_packages < <(grep -v '^#' tools/web-packages.txt)
