@@ -10,11 +10,10 @@ matches, 1 when one does not, 2 when the form definition itself lacks a name or 
 """
 
 import sys
-import time
 
 import pyatspi
 
-from atspi_fields import FormError, find_application, form_fields, text_fields, text_of
+from atspi_fields import FormError, find_application, form_fields, poll, text_fields, text_of
 
 
 def describe(field):
@@ -34,21 +33,19 @@ def describe(field):
 
 
 def read_fields(application_name, wanted, seconds):
-    """Polls until the application shows at least `wanted` text fields or time runs out."""
-    deadline = time.monotonic() + seconds
+    """Polls until the application shows at least `wanted` text fields or time runs out;
+    returns what it saw last."""
     seen = []
-    while True:
-        try:
-            application = find_application(application_name)
-            if application is not None:
-                seen = [describe(field) for field in text_fields(application)]
-                if len(seen) >= wanted:
-                    return seen
-        except Exception:  # The application may still be registering its objects.
-            pass
-        if time.monotonic() >= deadline:
-            return seen
-        time.sleep(0.1)
+
+    def attempt():
+        application = find_application(application_name)
+        if application is None:
+            return None
+        seen[:] = [describe(field) for field in text_fields(application)]
+        return seen if len(seen) >= wanted else None
+
+    poll(seconds, attempt)
+    return seen
 
 
 def main():
