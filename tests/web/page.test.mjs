@@ -71,8 +71,20 @@ function errorBox(page) {
   });
 }
 
+// The box counts as closed once its close event has been handled: the page gives focus and
+// caret back in its own close listener, which runs before the one added here once it is open.
 async function waitForErrorBox(page, open) {
-  await page.waitForFunction((want) => document.getElementById("ErrorBox").open === want, WAIT, open);
+  if (open) {
+    await page.waitForFunction(() => document.getElementById("ErrorBox").open, WAIT);
+    await page.evaluate(() => {
+      window.errorBoxClosed = false;
+      document
+        .getElementById("ErrorBox")
+        .addEventListener("close", () => (window.errorBoxClosed = true), { once: true });
+    });
+  } else {
+    await page.waitForFunction(() => window.errorBoxClosed === true, WAIT);
+  }
 }
 
 for (const name of BROWSERS) {
