@@ -6,6 +6,14 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 # emulation that -fexceptions gives sends every call that may throw through JavaScript, which
 # made a recalculation many times slower.
 set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+# Debian builds emscripten's C++ library without optimisation, and its strings' members are
+# declared extern templates, so every append, find or assign ran that unoptimised copy. Without
+# the extern declarations they are compiled here, with the core's own optimisation.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -D_LIBCPP_DISABLE_EXTERN_TEMPLATE")
+# The release build (the page's) is optimised across the core's files as well: a fifth off a
+# recalculation in WebAssembly, where the native build gains a few per cent.
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-flto")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-flto")
 # Memory grows with the texts (a pasted megabyte, the robustness tests' long texts) instead of
 # aborting at the initial 16 MB.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")
