@@ -1,59 +1,76 @@
-// The web page's recalculation: the fields it hands back and the error box's text, classified as
-// the desktop programs classify failures.
+// The web page's fields in the core: what a change gives back, the error box's text classified
+// as the desktop programs classify failures, and the separators the page hands over.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
 #include "exceptions.h"
-#include "recalculate_texts.h"
+#include "page_fields.h"
 #include "test_support.h"
 
 namespace mirnavo::web {
 namespace {
 
-FieldTextArray Fields(const char* unit_price, const char* distance, const char* economy) {
-  FieldTextArray texts;
-  texts.fill("0");
-  texts[0] = unit_price;
-  texts[1] = distance;
-  texts[3] = economy;
-  return texts;
+constexpr std::uint32_t Bit(std::size_t index) { return 1u << index; }
+
+// The page types the example's inputs: unit price, row 1's distance and economy.
+std::uint32_t Type(PageFields& fields, const char* unit_price, const char* distance,
+                   const char* economy) {
+  fields.PageText(0) = unit_price;
+  fields.PageText(1) = distance;
+  fields.PageText(3) = economy;
+  return Bit(0) | Bit(1) | Bit(3);
 }
 
-class WebRecalculation : public ::testing::Test {
+class WebFields : public ::testing::Test {
  protected:
   testing::ScopedNumberFormat restore_{'.'};
+  PageFields fields_;
 };
 
-TEST_F(WebRecalculation, GivesTheResultsOfTheExample) {
-  const auto outcome = RecalculateTexts(Fields("150", "100", "15"));
-  EXPECT_EQ(outcome.error, std::nullopt);
-  EXPECT_EQ(outcome.texts,
+TEST_F(WebFields, GivesBackOnlyTheResultsThatChanged) {
+  EXPECT_EQ(fields_.Texts(), (FieldTextArray{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+  EXPECT_EQ(fields_.Recalculate(Type(fields_, "150", "100", "15")), std::nullopt);
+  EXPECT_EQ(fields_.Texts(),
             (FieldTextArray{"150", "100", "0", "15", "0", "6.67", "0", "1000.50", "0", "1000.5"}));
+  // Not the fields the page set, nor row 2, which is not filled in.
+  EXPECT_EQ(fields_.Changed(), Bit(5) | Bit(7) | Bit(9));
+
+  // The same texts again: rewritten, but nothing the page has to show anew.
+  EXPECT_EQ(fields_.Recalculate(0), std::nullopt);
+  EXPECT_EQ(fields_.Changed(), 0u);
+
+  // Row 1's cost was written uncut and then cut back to the text the page already has.
+  fields_.PageText(0) = "150.0";
+  EXPECT_EQ(fields_.Recalculate(Bit(0)), std::nullopt);
+  EXPECT_EQ(fields_.Changed(), 0u);
 }
 
-TEST_F(WebRecalculation, AFailureGivesTheBoxTextAndKeepsWhatWasWrittenBeforeIt) {
+TEST_F(WebFields, AFailureGivesTheBoxTextAndKeepsWhatWasWrittenBeforeIt) {
   struct Case {
     const char* unit_price;
     const char* economy;
     const char* error;
     const char* fuel_used;  // Edit6 after the failure
+    std::uint32_t changed;
   } cases[] = {
       // The fuel used is written before the unit price is read.
-      {"abc", "15", "String型から Double 型へのバリアント型変換はできません.", "6.67"},
-      {"150", "0.0", "0 による浮動小数点数除算.", "0"},
+      {"abc", "15", "String型から Double 型へのバリアント型変換はできません.", "6.67", Bit(5)},
+      {"150", "0.0", "0 による浮動小数点数除算.", "0", 0},
   };
   for (const Case& c : cases) {
-    const auto outcome = RecalculateTexts(Fields(c.unit_price, "100", c.economy));
-    EXPECT_EQ(outcome.error, c.error) << c.unit_price << " " << c.economy;
-    EXPECT_EQ(outcome.texts[0], c.unit_price);
-    EXPECT_EQ(outcome.texts[5], c.fuel_used) << c.unit_price << " " << c.economy;
-    EXPECT_EQ(outcome.texts[7], "0") << "the cost is not reached";
+    PageFields fields;
+    const auto error = fields.Recalculate(Type(fields, c.unit_price, "100", c.economy));
+    EXPECT_EQ(error, c.error) << c.unit_price << " " << c.economy;
+    EXPECT_EQ(fields.Texts()[0], c.unit_price);
+    EXPECT_EQ(fields.Texts()[5], c.fuel_used) << c.unit_price << " " << c.economy;
+    EXPECT_EQ(fields.Texts()[7], "0") << "the cost is not reached";
+    EXPECT_EQ(fields.Changed(), c.changed) << c.unit_price << " " << c.economy;
   }
 }
 
-TEST_F(WebRecalculation, ClassifiesFailuresAsTheDesktopPrograms) {
+TEST_F(WebFields, ClassifiesFailuresAsTheDesktopPrograms) {
   struct Case {
     const char* name;
     void (*fail)();
@@ -66,32 +83,41 @@ TEST_F(WebRecalculation, ClassifiesFailuresAsTheDesktopPrograms) {
       {"foreign failure", [] { throw std::runtime_error("not ours"); }, ""},
   };
   for (const Case& c : cases) {
-    const auto outcome = RecalculateTexts(Fields("1", "2", "3"), [&](FieldTexts& fields) {
-      fields.WriteText(Field::Edit6, "written");
+    PageFields fields;
+    const auto error = fields.Recalculate(0, [&](FieldTexts& texts) {
+      texts.WriteText(Field::Edit6, "written");
       c.fail();
     });
-    EXPECT_EQ(outcome.error, c.error) << c.name;
-    EXPECT_EQ(outcome.texts[5], "written") << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(fields.Texts()[5], "written") << c.name;
+    EXPECT_EQ(fields.Changed(), Bit(5)) << c.name;
   }
 }
 
-TEST_F(WebRecalculation, TakesTheSeparatorsThePageHandsOver) {
-  SetNumberLocale(",", ".");
+TEST_F(WebFields, TakesTheSeparatorsThePageHandsOverAndRewritesTheResults) {
+  EXPECT_EQ(fields_.Recalculate(Type(fields_, "150", "100", "15")), std::nullopt);
+  fields_.SetNumberLocale(",", ".");
   EXPECT_EQ(DecimalSeparator(), ",");
+  EXPECT_EQ(fields_.Texts(),
+            (FieldTextArray{"150", "100", "0", "15", "0", "6,67", "0", "1000,50", "0", "1000,5"}));
+  EXPECT_EQ(fields_.Changed(), Bit(5) | Bit(7) | Bit(9));
+
   // The cost multiplies the fuel used as its field shows it: 1234.5 × 6.67.
-  auto outcome = RecalculateTexts(Fields("1.234,5", "100", "15"));
-  EXPECT_EQ(outcome.error, std::nullopt);
-  EXPECT_EQ(outcome.texts[5], "6,67");
-  EXPECT_EQ(outcome.texts[7], "8234,12");
+  EXPECT_EQ(fields_.Recalculate(Type(fields_, "1.234,5", "100", "15")), std::nullopt);
+  EXPECT_EQ(fields_.Texts()[5], "6,67");
+  EXPECT_EQ(fields_.Texts()[7], "8234,12");
 
   // Back to the point, read again; a separator of more than one byte cannot be written into
   // results, which keep the point, and none at all means the point.
-  SetNumberLocale(".", ",");
+  fields_.SetNumberLocale(".", ",");
   EXPECT_EQ(DecimalSeparator(), ".");
-  EXPECT_EQ(RecalculateTexts(Fields("150", "100", "15")).texts[7], "1000.50");
-  SetNumberLocale("\xD9\xAB", "\xD9\xAC");  // Arabic decimal and thousands separators
+  EXPECT_EQ(fields_.Texts()[7], "8234.12");
+  EXPECT_EQ(fields_.Recalculate(Type(fields_, "150", "100", "15")), std::nullopt);
+  EXPECT_EQ(fields_.Texts()[7], "1000.50");
+  fields_.SetNumberLocale("\xD9\xAB", "\xD9\xAC");  // Arabic decimal and thousands separators
   EXPECT_EQ(DecimalSeparator(), ".");
-  SetNumberLocale("", "");
+  EXPECT_EQ(fields_.Changed(), 0u);
+  fields_.SetNumberLocale("", "");
   EXPECT_EQ(DecimalSeparator(), ".");
   EXPECT_EQ(CurrentNumberFormat().user_locale.decimal_separator, ".");
 }

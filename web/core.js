@@ -1,23 +1,33 @@
 // The page's way to the calculation core: the only script that knows the WebAssembly module.
 //
 //   const core = await loadCore();
-//   core.setNumberLocale(",", ".");
+//   const { texts } = core.setNumberLocale(",", ".");
 //   const { texts, error } = core.recalculate(fieldTexts);  // ten texts, Edit1 … Edit10
 //
-// `texts` are the ten fields after the recalculation (after a failure, as it left them);
+// `texts` are the ten fields after the call (after a failure, as the recalculation left them);
 // `error` is the error box's text, or null when no box opens.
 import createMirnavoCore from './mirnavo-core.js';
 
 const FIELD_COUNT = 10;
-const DECIMAL_SEPARATOR = 10;
-const GROUP_SEPARATOR = 11;
-const ERROR_TEXT = 12;
-const SLOT_COUNT = 13;
+const ERROR_TEXT = 10;
+const DECIMAL_SEPARATOR = 11;
+const ERROR_BIT = 1 << ERROR_TEXT;
+// Texts up to this size are copied by hand when they are ASCII: for the few bytes of a field,
+// a TextEncoder call costs more than the recalculation.
+const SHORT_TEXT = 64;
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-function isAscii(text) {
+function isAsciiBytes(heap, address, size) {
+  for (let i = address; i < address + size; ++i) {
+    if (heap[i] >= 0x80) return false;
+  }
+  return true;
+}
+
+function isShortAscii(text) {
+  if (text.length > SHORT_TEXT) return false;
   for (let i = 0; i < text.length; ++i) {
     if (text.charCodeAt(i) >= 0x80) return false;
   }
@@ -28,58 +38,57 @@ function isAscii(text) {
 // local files (node, for the tests and the benchmark) passes the file's bytes as `wasmBinary`.
 export async function loadCore({ wasmBinary } = {}) {
   const module = await createMirnavoCore(wasmBinary ? { wasmBinary } : {});
+  const { _mirnavo_field: fieldRoom, _mirnavo_recalculate: recalculate } = module;
   module._mirnavo_start();
-  // The texts cross in one buffer, slot after slot, with their sizes in a table of SLOT_COUNT
-  // 32-bit words at a fixed address. The memory may grow during any call, which replaces the
-  // views: they are taken afresh every time.
-  const sizesAddress = module._mirnavo_sizes() >>> 2;
-
-  // `texts`: slot → text for the slots to send; the others go empty.
-  const send = (texts) => {
-    // Field texts are mostly short ASCII, copied by hand: a TextEncoder call costs more than
-    // the whole recalculation.
-    const parts = [];
-    let total = 0;
-    for (let slot = 0; slot < SLOT_COUNT; ++slot) {
-      const text = texts[slot] === undefined ? '' : String(texts[slot]);
-      const part = isAscii(text) ? text : encoder.encode(text);
-      parts.push(part);
-      total += part.length;
+  // Slot i's text lies at the address in word 2i of this table, with its size in word 2i + 1.
+  const table = module._mirnavo_table() >>> 2;
+  // The memory may grow during any call that makes room, which detaches the views: a detached
+  // view has no length, and the module then has new ones.
+  let bytes = module.HEAPU8;
+  let words = module.HEAPU32;
+  const fresh = () => {
+    if (bytes.length === 0) {
+      bytes = module.HEAPU8;
+      words = module.HEAPU32;
     }
-    let address = module._mirnavo_buffer(total);
-    const heap = module.HEAPU8;
-    const sizes = module.HEAPU32;
-    parts.forEach((part, slot) => {
-      sizes[sizesAddress + slot] = part.length;
-      if (typeof part === 'string') {
-        for (let i = 0; i < part.length; ++i) heap[address + i] = part.charCodeAt(i);
-      } else {
-        heap.set(part, address);
-      }
-      address += part.length;
-    });
   };
 
-  // The texts of the slots up to `last`, as the last call left them.
-  const receive = (last) => {
-    const heap = module.HEAPU8;
-    const sizes = module.HEAPU32;
-    const start = module._mirnavo_bytes();
-    let end = start;
-    for (let slot = 0; slot <= last; ++slot) end += sizes[sizesAddress + slot];
-    // Mostly a few dozen bytes of ASCII: one string for all of them, cut into the slots.
-    let ascii = end - start <= 4096;
-    for (let i = start; ascii && i < end; ++i) ascii = heap[i] < 0x80;
-    const all = ascii ? String.fromCharCode.apply(null, heap.subarray(start, end)) : null;
-    const texts = [];
-    let offset = 0;
-    for (let slot = 0; slot <= last; ++slot) {
-      const size = sizes[sizesAddress + slot];
-      texts.push(ascii ? all.substring(offset, offset + size)
-                       : decoder.decode(heap.subarray(start + offset, start + offset + size)));
-      offset += size;
+  // Writes `text` as UTF-8 at the address that `room(argument, size)` gives.
+  const write = (text, room, argument) => {
+    if (isShortAscii(text)) {
+      const address = room(argument, text.length);
+      fresh();
+      for (let i = 0; i < text.length; ++i) bytes[address + i] = text.charCodeAt(i);
+      return;
     }
-    return texts;
+    const encoded = encoder.encode(text);
+    const address = room(argument, encoded.length);
+    fresh();
+    bytes.set(encoded, address);
+  };
+
+  const read = (slot) => {
+    fresh();
+    const a = words[table + 2 * slot];
+    const size = words[table + 2 * slot + 1];
+    const h = bytes;
+    if (size <= 16 && isAsciiBytes(h, a, size)) {
+      // Mostly a result of a few characters. One call with sixteen bytes as its arguments, cut
+      // to size, is several times faster than any call that takes the bytes as an array; past
+      // the text they are whatever follows it in memory, or nothing past its end.
+      return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5], h[a + 6],
+        h[a + 7], h[a + 8], h[a + 9], h[a + 10], h[a + 11], h[a + 12], h[a + 13], h[a + 14],
+        h[a + 15]).slice(0, size);
+    }
+    return decoder.decode(h.subarray(a, a + size));
+  };
+
+  // The ten texts as the core holds them, which are what the page last got back.
+  const fields = Array.from({ length: FIELD_COUNT }, (_, i) => read(i));
+  const takeChanged = (changed) => {
+    for (let i = 0; i < FIELD_COUNT; ++i) {
+      if (changed & (1 << i)) fields[i] = read(i);
+    }
   };
 
   return {
@@ -87,18 +96,26 @@ export async function loadCore({ wasmBinary } = {}) {
       if (!Array.isArray(texts) || texts.length !== FIELD_COUNT) {
         throw new TypeError(`recalculate takes ${FIELD_COUNT} field texts`);
       }
-      send(texts);
-      const failed = module._mirnavo_recalculate() !== 0;
-      const results = receive(ERROR_TEXT);
-      return { texts: results.slice(0, FIELD_COUNT), error: failed ? results[ERROR_TEXT] : null };
+      let changedByPage = 0;
+      for (let i = 0; i < FIELD_COUNT; ++i) {
+        const text = typeof texts[i] === 'string' ? texts[i] : String(texts[i]);
+        if (text === fields[i]) continue;
+        write(text, fieldRoom, i);
+        fields[i] = text;
+        changedByPage |= 1 << i;
+      }
+      const changed = recalculate(changedByPage);
+      takeChanged(changed);
+      return { texts: fields.slice(), error: changed & ERROR_BIT ? read(ERROR_TEXT) : null };
     },
     setNumberLocale(decimalSeparator, groupSeparator) {
-      send({ [DECIMAL_SEPARATOR]: decimalSeparator, [GROUP_SEPARATOR]: groupSeparator ?? '' });
-      module._mirnavo_set_number_locale();
+      const decimal = String(decimalSeparator);
+      write(decimal + (groupSeparator ?? ''), (_, size) => module._mirnavo_separators(size));
+      takeChanged(module._mirnavo_set_number_locale(encoder.encode(decimal).length));
+      return { texts: fields.slice() };
     },
     decimalSeparator() {
-      module._mirnavo_read_decimal_separator();
-      return receive(DECIMAL_SEPARATOR)[DECIMAL_SEPARATOR];
+      return read(DECIMAL_SEPARATOR);
     },
   };
 }

@@ -1,56 +1,47 @@
-// The functions that web/core.js calls. Texts cross as UTF-8, one after another in one buffer of
-// the module's memory, with their sizes in a table beside it: a few calls per recalculation
-// whatever the texts, and no text is ever cut at a NUL.
+// The functions that web/core.js calls. The core keeps the page's ten fields between calls
+// (PageFields): the page writes only the texts it changed, as UTF-8 straight into the fields'
+// own strings, and reads back only those the call changed, through a table of addresses and
+// sizes. No text is ever cut at a NUL.
 #include <emscripten/emscripten.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "float_environment.h"
 #include "number_format.h"
-#include "recalculate_texts.h"
+#include "page_fields.h"
 
 namespace {
 
 // Slots 0 to 9 are the fields Edit1 … Edit10; the others the texts around them.
 enum Slot : std::size_t {
-  kDecimalSeparator = 10,
-  kGroupSeparator = 11,
-  kErrorText = 12,
-  kSlotCount = 13,
+  kErrorText = 10,
+  kDecimalSeparator = 11,
+  kSlotCount = 12,
 };
+// In a call's result, beside the fields' bits: the error box opens.
+constexpr std::uint32_t kErrorBit = 1u << kErrorText;
 
 struct Exchange {
-  // Each slot's size in bytes; the slots lie in `bytes` in order, without gaps.
-  std::array<std::uint32_t, kSlotCount> sizes{};
-  std::string bytes;
+  mirnavo::web::PageFields fields;
+  std::string error;
+  std::string decimal_separator = mirnavo::web::DecimalSeparator();
+  std::string separators;  // the two separators the page hands over, one after the other
+  // Each slot's text as the address of its first byte and its size in bytes, written after
+  // every call.
+  std::array<std::uint32_t, 2 * kSlotCount> table{};
 
-  std::array<std::string_view, kSlotCount> Unpack() const {
-    std::array<std::string_view, kSlotCount> texts;
-    std::size_t offset = 0;
-    for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-      // Sizes that overrun the buffer (only a broken caller writes them) give empty texts.
-      const std::size_t size = sizes[slot];
-      if (size > bytes.size() - offset) break;
-      texts[slot] = std::string_view(bytes).substr(offset, size);
-      offset += size;
-    }
-    return texts;
-  }
-
-  void Pack(const std::array<std::string_view, kSlotCount>& texts) {
-    std::size_t total = 0;
-    for (const std::string_view text : texts) total += text.size();
-    std::string packed;
-    packed.reserve(total);
-    for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-      sizes[slot] = static_cast<std::uint32_t>(texts[slot].size());
-      packed += texts[slot];
-    }
-    bytes = std::move(packed);
+  void WriteTable() {
+    auto put = [&](std::size_t slot, const std::string& text) {
+      table[2 * slot] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.data()));
+      table[2 * slot + 1] = static_cast<std::uint32_t>(text.size());
+    };
+    for (std::size_t i = 0; i < fields.Texts().size(); ++i) put(i, fields.Texts()[i]);
+    put(kErrorText, error);
+    put(kDecimalSeparator, decimal_separator);
   }
 };
 
@@ -66,49 +57,50 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void mirnavo_start() {
   mirnavo::EstablishFloatEnvironment();
   mirnavo::ReadNumberFormat();
+  TheExchange().WriteTable();
 }
 
-// The size table, at a fixed address.
-EMSCRIPTEN_KEEPALIVE std::uint32_t* mirnavo_sizes() { return TheExchange().sizes.data(); }
+// The table of texts, at a fixed address: slot i's address at word 2i, its size at 2i + 1.
+EMSCRIPTEN_KEEPALIVE std::uint32_t* mirnavo_table() { return TheExchange().table.data(); }
 
-// Room for `size` bytes of texts, to be written in slot order.
-EMSCRIPTEN_KEEPALIVE char* mirnavo_buffer(std::size_t size) {
-  std::string& bytes = TheExchange().bytes;
-  bytes.assign(size, '\0');
-  return bytes.data();
+// Room for the `size` bytes of the text that field `index` now shows in the page.
+EMSCRIPTEN_KEEPALIVE char* mirnavo_field(std::size_t index, std::size_t size) {
+  if (index >= kErrorText) return nullptr;
+  std::string& text = TheExchange().fields.PageText(index);
+  text.resize(size);
+  return text.data();
 }
 
-// The texts as the last call left them.
-EMSCRIPTEN_KEEPALIVE const char* mirnavo_bytes() { return TheExchange().bytes.data(); }
-
-// Recalculates over the fields in slots 0 to 9 and leaves them there. 1 when the error box
-// opens, with its text in kErrorText; 0 when it does not (the silent failure included).
-EMSCRIPTEN_KEEPALIVE int mirnavo_recalculate() {
+// Recalculates after the page set the fields in `changed_by_page` (bit i for field i). Returns
+// a bit for each field that changed, and kErrorBit when the error box opens with the text in
+// kErrorText; the silent failure opens none.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate(std::uint32_t changed_by_page) {
   Exchange& exchange = TheExchange();
-  const auto in = exchange.Unpack();
-  mirnavo::web::FieldTextArray fields;
-  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = in[i];
-  const auto outcome = mirnavo::web::RecalculateTexts(std::move(fields));
-  std::array<std::string_view, kSlotCount> out{};
-  for (std::size_t i = 0; i < outcome.texts.size(); ++i) out[i] = outcome.texts[i];
-  if (outcome.error) out[kErrorText] = *outcome.error;
-  exchange.Pack(out);
-  return outcome.error ? 1 : 0;
+  const std::optional<std::string> error = exchange.fields.Recalculate(changed_by_page);
+  exchange.error = error.value_or(std::string());
+  exchange.WriteTable();
+  return exchange.fields.Changed() | (error ? kErrorBit : 0);
 }
 
-// Takes the separators in kDecimalSeparator and kGroupSeparator.
-EMSCRIPTEN_KEEPALIVE void mirnavo_set_number_locale() {
-  const auto in = TheExchange().Unpack();
-  mirnavo::web::SetNumberLocale(std::string(in[kDecimalSeparator]),
-                                std::string(in[kGroupSeparator]));
+// Room for the decimal and the group separator, one after the other.
+EMSCRIPTEN_KEEPALIVE char* mirnavo_separators(std::size_t size) {
+  std::string& separators = TheExchange().separators;
+  separators.resize(size);
+  return separators.data();
 }
 
-// Leaves the decimal separator that results use in kDecimalSeparator.
-EMSCRIPTEN_KEEPALIVE void mirnavo_read_decimal_separator() {
-  const std::string separator = mirnavo::web::DecimalSeparator();
-  std::array<std::string_view, kSlotCount> out{};
-  out[kDecimalSeparator] = separator;
-  TheExchange().Pack(out);
+// Takes the separators, the first `decimal_size` bytes being the decimal one, and rewrites the
+// results with the decimal separator now in force (kDecimalSeparator). Returns a bit for each
+// field that changed.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_set_number_locale(std::size_t decimal_size) {
+  Exchange& exchange = TheExchange();
+  const std::string& separators = exchange.separators;
+  if (decimal_size > separators.size()) decimal_size = separators.size();
+  exchange.fields.SetNumberLocale(separators.substr(0, decimal_size),
+                                  separators.substr(decimal_size));
+  exchange.decimal_separator = mirnavo::web::DecimalSeparator();
+  exchange.WriteTable();
+  return exchange.fields.Changed();
 }
 
 }  // extern "C"

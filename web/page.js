@@ -21,10 +21,10 @@ const lastTexts = new Map(fields.map((f) => [f, f.value]));
 const composing = new Set();
 let core = null;
 
-function showResults(texts) {
+function showResults(texts, shown = () => true) {
   texts.forEach((text, i) => {
     const field = fields[i];
-    if (field.value === text) return;
+    if (field.value === text || !shown(field)) return;
     field.value = text;
     // From the first character, whatever the field showed before.
     field.scrollLeft = 0;
@@ -81,18 +81,10 @@ function numberSeparators(language) {
 }
 
 function readNumberFormat(separators = numberSeparators(navigator.language)) {
-  const before = core.decimalSeparator();
-  const { decimal, group } = separators;
-  core.setNumberLocale(decimal, group);
-  const after = core.decimalSeparator();
-  if (before === after) return;
-  // Results written with the old separator would be read with the new one when a row is
-  // skipped later; they take the new one now, as a fresh recalculation would write them.
-  fields
-    .filter((f) => f.readOnly)
-    .forEach((f) => {
-      f.value = f.value.split(before).join(after);
-    });
+  const { texts } = core.setNumberLocale(separators.decimal, separators.group);
+  // Only the results: the core rewrites them in the new separator, and an input field may be
+  // in the middle of a composition that it has not seen yet.
+  showResults(texts, (field) => field.readOnly);
 }
 
 async function start() {

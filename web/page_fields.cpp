@@ -1,4 +1,4 @@
-#include "recalculate_texts.h"
+#include "page_fields.h"
 
 #include <exception>
 #include <utility>
@@ -11,38 +11,57 @@
 namespace mirnavo::web {
 namespace {
 
-class FieldArray : public FieldTexts {
- public:
-  explicit FieldArray(FieldTextArray& texts) : texts_(texts) {}
-  std::string ReadText(Field field) const override { return texts_[Index(field)]; }
-  void WriteText(Field field, const std::string& text) override { texts_[Index(field)] = text; }
-
- private:
-  static std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
-  FieldTextArray& texts_;
-};
+std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
 
 }  // namespace
 
-RecalculationOutcome RecalculateTexts(FieldTextArray texts, const Recalculation& recalculation) {
-  RecalculationOutcome outcome{std::move(texts), std::nullopt};
-  FieldArray fields(outcome.texts);
+PageFields::PageFields() {
+  texts_.fill("0");
+  shown_ = texts_;
+}
+
+std::string PageFields::ReadText(Field field) const { return texts_[Index(field)]; }
+
+void PageFields::WriteText(Field field, const std::string& text) {
+  texts_[Index(field)] = text;
+  written_ |= 1u << Index(field);
+}
+
+std::optional<std::string> PageFields::Recalculate(std::uint32_t changed_by_page,
+                                                   const Recalculation& recalculation) {
+  // What the page has just set is what it shows: not a change to send back.
+  for (std::size_t i = 0; i < texts_.size(); ++i)
+    if (changed_by_page & (1u << i)) shown_[i] = texts_[i];
+  std::optional<std::string> error;
   // The same classes as the desktop programs' failure handlers: the silent abort shows nothing,
   // a failure of ours its message, anything else an empty box.
   try {
-    recalculation(fields);
+    recalculation(*this);
   } catch (const EAbort&) {
   } catch (const Exception& exception) {
-    outcome.error = FailureText(exception.Message());
+    error = FailureText(exception.Message());
   } catch (...) {
-    outcome.error = FailureText({});
+    error = FailureText({});
   }
-  return outcome;
+  Publish();
+  return error;
 }
 
-void SetNumberLocale(std::string decimal_separator, std::string group_separator) {
+void PageFields::SetNumberLocale(std::string decimal_separator, std::string group_separator) {
   SetUserNumberLocale({std::move(decimal_separator), std::move(group_separator)});
-  ReadNumberFormat();
+  RereadNumberFormat(this);
+  Publish();
+}
+
+void PageFields::Publish() {
+  changed_ = 0;
+  for (std::size_t i = 0; i < texts_.size(); ++i) {
+    if (!(written_ & (1u << i)) || texts_[i] == shown_[i]) continue;
+    // Assigned, not swapped: both keep the room they have, and a keystroke allocates nothing.
+    shown_[i] = texts_[i];
+    changed_ |= 1u << i;
+  }
+  written_ = 0;
 }
 
 std::string DecimalSeparator() { return std::string(1, CurrentNumberFormat().decimal_separator); }

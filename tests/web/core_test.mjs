@@ -46,15 +46,35 @@ test('a failure gives the box text and the fields as the recalculation left them
   assert.equal(core.recalculate(fields('150', '100', '15')).error, null);
 });
 
-test('the separators the page hands over are read again at once', async () => {
+test('the separators the page hands over are read again at once, and the results take them', async () => {
   const core = await loadCore({ wasmBinary });
-  core.setNumberLocale(',', '.');
+  core.recalculate(fields('150', '100', '15'));
+  assert.deepEqual(core.setNumberLocale(',', '.').texts,
+                   ['150', '100', '0', '15', '0', '6,67', '0', '1000,50', '0', '1000,5']);
   assert.equal(core.decimalSeparator(), ',');
   const comma = core.recalculate(fields('150', '100', '15'));
   assert.deepEqual(comma.texts.slice(5), ['6,67', '0', '1000,50', '0', '1000,5']);
-  core.setNumberLocale('.', '');
+  assert.equal(core.setNumberLocale('.').texts[7], '1000.50');
   assert.equal(core.decimalSeparator(), '.');
-  assert.equal(core.recalculate(fields('150', '100', '15')).texts[7], '1000.50');
+  // A separator of more than one byte crosses whole, and results keep the point.
+  assert.equal(core.setNumberLocale('\u066B', '\u066C').texts[7], '1000.50');
+  assert.equal(core.decimalSeparator(), '.');
+});
+
+test('each call computes from the texts it is given, whatever the last call gave back', async () => {
+  const core = await loadCore({ wasmBinary });
+  core.recalculate(fields('150', '100', '15'));
+  // A page whose result fields show something else: with no unit price the rows do not run,
+  // and the difference is that of the costs as given.
+  const given = ['0', '100', '0', '15', '0', '7', '0', '1000.50', '0', '9'];
+  assert.deepEqual(core.recalculate(given),
+                   { texts: [...given.slice(0, 9), '1000.5'], error: null });
+  // Back to texts the core held before: each crosses again.
+  assert.deepEqual(core.recalculate(fields('150', '100', '15')).texts,
+                   ['150', '100', '0', '15', '0', '6.67', '0', '1000.50', '0', '1000.5']);
+  // One input changed: its results change with it.
+  const texts = core.recalculate(fields('150', '200', '15')).texts;
+  assert.deepEqual(texts.slice(5), ['13.33', '0', '1999.50', '0', '1999.5']);
 });
 
 test('texts larger than the initial memory do not break later calls', async () => {
