@@ -1,6 +1,8 @@
 // One recalculation, timed by the same code wherever it is built: natively and in WebAssembly
 // (under node), so that the two figures compare (tools/bench-web.sh runs both). The fields are
-// those of BM_Recalculate in mirnavo_bench.cpp. Prints the nanoseconds per recalculation of the
+// those of BM_Recalculate in mirnavo_bench.cpp, with row 2's economy changed before each run as
+// a keystroke changes it (bench/web_recalculate_loop.mjs does the same through the page's
+// script). Prints the nanoseconds per recalculation of the
 // median batch, in processor time (the steadier figure on a busy machine, as Google Benchmark
 // reports) and in wall time, or fails if the results are wrong.
 #include <algorithm>
@@ -54,10 +56,13 @@ int main() {
 
   testing::FieldTable fields;
   bench::SetRecalculationFields(fields);
-  Recalculate(fields);
-  if (const std::string wrong = bench::WrongRecalculationResult(fields); !wrong.empty()) {
-    std::fprintf(stderr, "%s\n", wrong.c_str());
-    return 1;
+  for (int run = 0; run < 2; ++run) {
+    fields[Field::Edit5] = bench::RowTwoEconomy(run);
+    Recalculate(fields);
+    if (const std::string wrong = bench::WrongRecalculationResult(fields, run); !wrong.empty()) {
+      std::fprintf(stderr, "%s\n", wrong.c_str());
+      return 1;
+    }
   }
 
   constexpr int kBatch = 20000;
@@ -70,6 +75,7 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     const double processor_start = ProcessorNanoseconds();
     for (int i = 0; i < kBatch; ++i) {
+      fields[Field::Edit5] = bench::RowTwoEconomy(i);
       Recalculate(fields);
       sink += fields.Texts()[9].size();
     }

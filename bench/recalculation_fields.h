@@ -7,19 +7,25 @@
 
 namespace mirnavo::bench {
 
+// Row 2's economy in run `run`: the timings change it on every run, as a keystroke would, so
+// that each recalculation gives row 2 and the difference new results.
+inline const char* RowTwoEconomy(int run) { return run % 2 == 0 ? "18.7" : "18.8"; }
+
 // The fields that the recalculation benchmarks run over: both rows filled in.
-inline void SetRecalculationFields(testing::FieldTable& fields) {
+inline void SetRecalculationFields(testing::FieldTable& fields, int run = 0) {
   fields[Field::Edit1] = "148.5";
   fields[Field::Edit2] = "350";
   fields[Field::Edit4] = "12.3";
   fields[Field::Edit3] = "350";
-  fields[Field::Edit5] = "18.7";
+  fields[Field::Edit5] = RowTwoEconomy(run);
 }
 
 // Empty when a recalculation of those fields gave the right results; otherwise what is wrong,
 // so that only a run that computes the right thing is measured.
-inline std::string WrongRecalculationResult(const testing::FieldTable& fields) {
-  const std::array<std::string, 5> expected = {"28.46", "18.72", "4226.31", "2779.92", "1446.39"};
+inline std::string WrongRecalculationResult(const testing::FieldTable& fields, int run = 0) {
+  const std::array<std::string, 5> expected =
+      run % 2 == 0 ? std::array<std::string, 5>{"28.46", "18.72", "4226.31", "2779.92", "1446.39"}
+                   : std::array<std::string, 5>{"28.46", "18.62", "4226.31", "2765.07", "1461.24"};
   for (std::size_t k = 0; k < expected.size(); ++k) {
     if (fields.Texts()[5 + k] != expected[k])
       return "Edit" + std::to_string(6 + k) + " is " + fields.Texts()[5 + k] + ", not " +

@@ -1,36 +1,84 @@
 #!/usr/bin/env bash
-# Measures the web page's core against the native program; no goal is checked here, the figures
-# are for reading (goals: a recalculation in WebAssembly at most twice the native time, the whole
-# page at most 150 KB compressed):
-#   - one recalculation natively and in WebAssembly under node, by the same timing program
-#     (bench/recalculate_timing.cpp), and through web/core.js as the page calls it;
-#   - every file of build-web/site/, as it is and compressed with gzip -9.
-# Builds what it needs in build-release/ and build-web/ (tools/build-web.sh's folder).
+# Times one recalculation natively and in WebAssembly, against the goal of at most twice the
+# native time; nothing is checked here, the figures are for reading:
+#   native             bench/recalculate_timing.cpp, built in build-release/
+#   wasm, node         the same program in WebAssembly under node
+#   core.js, node      through web/core.js as the page calls it (bench/web_recalculate_bench.mjs)
+#   wasm, Chromium     the timing program in a page in headless Chromium
+#   core.js, Chromium  through web/core.js in the built page
+# (bench/web_recalculate_browser.mjs runs both in Chromium).
+# A shared machine's speed drifts by a third from one moment to the next, and its processors
+# differ as much: the programs take turns, ROUNDS times (default 5), and each figure is set
+# against the native one of its own round. All but Chromium run on one processor; Chromium's
+# other processes would take turns with the page there and slow it down.
+# Usage: bench-web.sh [ROUNDS]. Builds what it needs in build-release/ and build-web/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+rounds=${1:-5}
 
 # The builds' output goes to a log, shown only when a build fails.
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+times=$(mktemp)
+trap 'rm -f "$log" "$times"' EXIT
 build() { "$@" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }; }
 build bash tools/build-web.sh
 build cmake -S . -B build-web -DMIRNAVO_BUILD_BENCHMARKS=ON
-build cmake --build build-web --target recalculate_timing -j "$(nproc)"
+build cmake --build build-web --target recalculate_timing mirnavo_site -j "$(nproc)"
 build cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 build cmake --build build-release --target recalculate_timing -j "$(nproc)"
+(cd tests/web && [ -d node_modules ] ||
+  build env PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)
 
-echo "native:      $(build-release/bench/recalculate_timing)"
-echo "WebAssembly: $(node --no-experimental-fetch build-web/bench/recalculate_timing.js)"
-echo "web/core.js: $(node bench/web_recalculate_bench.mjs build-web/web/module)"
+pin=()
+if [ "$(nproc)" -gt 1 ] && command -v taskset >/dev/null; then
+  pin=(taskset -c "$(($(nproc) - 1))")
+fi
+# The nanoseconds of wall time that a timing program prints.
+wall_time() { "$@" | sed -n 's/.* \([0-9]*\) ns wall time.*/\1/p'; }
 
-echo "build-web/site (bytes, gzip -9 bytes):"
-total=0
-total_gzip=0
-while IFS= read -r -d '' file; do
-  size=$(stat -c %s "$file")
-  gzip_size=$(gzip -9c "$file" | wc -c)
-  printf '  %-40s %8d %8d\n' "${file#build-web/site/}" "$size" "$gzip_size"
-  total=$((total + size))
-  total_gzip=$((total_gzip + gzip_size))
-done < <(find build-web/site -type f -print0 | sort -z)
-printf '  %-40s %8d %8d\n' total "$total" "$total_gzip"
+for ((r = 1; r <= rounds; r++)); do
+  echo "$(wall_time "${pin[@]}" build-release/bench/recalculate_timing)" \
+    "$(wall_time "${pin[@]}" node --no-experimental-fetch build-web/bench/recalculate_timing.js)" \
+    "$(wall_time "${pin[@]}" node bench/web_recalculate_bench.mjs build-web/web/module)" \
+    "$(wall_time node bench/web_recalculate_browser.mjs core)" \
+    "$(wall_time node bench/web_recalculate_browser.mjs core.js)" >>"$times"
+done
+
+awk -v rounds="$rounds" '
+  function median(values, n,    sorted, i, j, t) {
+    for (i = 1; i <= n; i++) sorted[i] = values[i]
+    for (i = 2; i <= n; i++)
+      for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
+        t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
+      }
+    return sorted[int((n + 1) / 2)]
+  }
+  BEGIN {
+    name[2] = "wasm, node"; name[3] = "core.js, node"
+    name[4] = "wasm, Chromium"; name[5] = "core.js, Chromium"
+    printf "%-6s %10s", "round", "native"
+    for (k = 2; k <= 5; k++) printf " %19s", name[k]
+    printf "\n"
+  }
+  {
+    native[NR] = $1
+    line = sprintf("%-6d %7d ns", NR, $1)
+    for (k = 2; k <= 5; k++) {
+      ratio[k, NR] = $k / $1
+      line = line sprintf(" %9d ns %6.2f×", $k, ratio[k, NR])
+    }
+    print line
+  }
+  END {
+    printf "median over %d rounds (goal: at most 2× native):\n", rounds
+    printf "  %-18s %d ns\n", "native", median(native, NR)
+    for (k = 2; k <= 5; k++) {
+      lowest = highest = ratio[k, 1]
+      for (r = 1; r <= NR; r++) {
+        values[r] = ratio[k, r]
+        if (values[r] < lowest) lowest = values[r]
+        if (values[r] > highest) highest = values[r]
+      }
+      printf "  %-18s %.2f× native (%.2f to %.2f)\n", name[k], median(values, NR), lowest, highest
+    }
+  }' "$times"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the built page (tools/build-web.sh) in headless Chromium: transfer size, time to a
-# working form, layout shift, one recalculation. Usage: web-measure.sh [RUNS]
+# working form, layout shift. Usage: web-measure.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 (cd tests/web && [ -d node_modules ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)

@@ -1,6 +1,7 @@
 // Measures the page against its goals, in headless Chromium from a local server: what it
 // transfers (gzip -9 of each file the site serves, as a compressing server would send it),
-// the time from navigation to a working form, layout shift, and one recalculation on the page.
+// the time from navigation to a working form, and layout shift. tools/bench-web.sh times the
+// recalculation.
 // Usage: node measure.mjs [RUNS]
 import { readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
@@ -55,24 +56,6 @@ try {
       `over ${runs} loads (goal 200 ms)`,
   );
   console.log(`layout shift (CLS): max ${Math.max(...shifts)} over ${runs} loads (goal 0)`);
-
-  const page = await browser.newPage();
-  await page.goto(server.url);
-  await page.waitForSelector("#Form1[data-ready]");
-  const perCall = await page.evaluate(async () => {
-    const { loadCore } = await import("./core.js");
-    const core = await loadCore();
-    const texts = ["148.5", "350", "350", "12.3", "18.7", "0", "0", "0", "0", "0"];
-    const count = 20000;
-    const times = [];
-    for (let round = 0; round < 5; round++) {
-      const start = performance.now();
-      for (let i = 0; i < count; i++) core.recalculate(texts);
-      times.push(((performance.now() - start) * 1e6) / count);
-    }
-    return Math.min(...times);
-  });
-  console.log(`one recalculation of the example in Chromium's WebAssembly: ${perCall.toFixed(0)} ns (best of 5)`);
 } finally {
   await browser.close();
   await server.stop();

@@ -1,0 +1,33 @@
+// One recalculation through web/core.js as the page runs it on a keystroke: row 2's economy
+// changes before each run, the ten texts go in, the results come back; the fields and the
+// change are those of bench/recalculate_timing.cpp, so that the figures compare. The function
+// uses nothing from outside itself, so that a browser can run it too (tests/web/measure.mjs
+// hands it to Chromium). Returns the nanoseconds of wall time per recalculation of the median
+// batch, or throws if the results are wrong.
+export function timeRecalculation(core) {
+  const economies = ['18.7', '18.8'];
+  const expected = ['28.46 18.72 4226.31 2779.92 1446.39', '28.46 18.62 4226.31 2765.07 1461.24'];
+  let texts = ['148.5', '350', '350', '12.3', '18.7', '0', '0', '0', '0', '0'];
+  const run = (i) => {
+    // Each call gives back a new array, the caller's to change.
+    texts[4] = economies[i & 1];
+    texts = core.recalculate(texts).texts;
+  };
+  for (let i = 0; i < 2; ++i) {
+    run(i);
+    const results = texts.slice(5).join(' ');
+    if (results !== expected[i]) throw new Error(`wrong results: ${results}`);
+  }
+
+  const batch = 20000;
+  const batches = 15;
+  const warmUp = 3;  // batches that warm the JIT up
+  const perCall = [];
+  for (let b = 0; b < batches + warmUp; ++b) {
+    const start = performance.now();
+    for (let i = 0; i < batch; ++i) run(i);
+    if (b >= warmUp) perCall.push(((performance.now() - start) * 1e6) / batch);
+  }
+  perCall.sort((a, b) => a - b);
+  return perCall[perCall.length >> 1];
+}
