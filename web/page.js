@@ -20,6 +20,9 @@ form.reset();
 const lastTexts = new Map(fields.map((f) => [f, f.value]));
 const composing = new Set();
 let core = null;
+// Whether the browser's separators have been handed to the core: once, before the first change
+// needs them (see start).
+let numberFormatRead = false;
 
 function showResults(texts, shown = () => true) {
   texts.forEach((text, i) => {
@@ -34,6 +37,7 @@ function showResults(texts, shown = () => true) {
 function recalculate(field) {
   if (field.value === lastTexts.get(field)) return;
   lastTexts.set(field, field.value);
+  if (!numberFormatRead) readNumberFormat();
   const { texts, error } = core.recalculate(fields.map((f) => f.value));
   showResults(texts);
   // One event per run, for whoever counts them (the browser tests do).
@@ -80,25 +84,23 @@ function numberSeparators(language) {
   return { decimal: part("decimal") || ".", group: part("group") };
 }
 
-function readNumberFormat(separators = numberSeparators(navigator.language)) {
-  const { texts } = core.setNumberLocale(separators.decimal, separators.group);
+function readNumberFormat() {
+  numberFormatRead = true;
+  const { decimal, group } = numberSeparators(navigator.language);
+  const { texts } = core.setNumberLocale(decimal, group);
   // Only the results: the core rewrites them in the new separator, and an input field may be
   // in the middle of a composition that it has not seen yet.
   showResults(texts, (field) => field.readOnly);
 }
 
 async function start() {
-  const loading = loadCore();
-  // The first number format takes a while to set up; it does so while the core compiles.
-  const separators = numberSeparators(navigator.language);
   try {
-    core = await loading;
+    core = await loadCore();
   } catch (failure) {
     errorText.textContent = String(failure?.message ?? failure);
     errorBox.showModal();
     return;
   }
-  readNumberFormat(separators);
   window.addEventListener("languagechange", () => readNumberFormat());
   for (const field of fields) {
     if (field.readOnly) continue;
@@ -119,6 +121,9 @@ async function start() {
   enterByKeyboard(tabStops[0]);
   form.dataset.ready = "";
   performance.mark("mirnavo-ready");
+  // Setting up the browser's first number format takes tens of milliseconds: not before the
+  // form works, but as soon as the browser has nothing else to do, or at the first change.
+  (window.requestIdleCallback ?? setTimeout)(() => numberFormatRead || readNumberFormat());
   if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
 }
 
