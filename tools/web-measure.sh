@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Measures the built page (tools/build-web.sh) in headless Chromium: transfer size, time to a
-# working form, layout shift. Usage: web-measure.sh [RUNS]
+# Measures the built page (tools/build-web.sh) against its goals in headless Chromium: transfer
+# size, time to a working form, layout shift; in Debian's chromium and in chromium-headless-shell,
+# which it installs. Usage: web-measure.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install-packages.sh chromium chromium-headless-shell >&2
 (cd tests/web && [ -d node_modules ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)
 cd tests/web && exec node measure.mjs "$@"

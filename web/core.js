@@ -34,10 +34,22 @@ function isShortAscii(text) {
   return true;
 }
 
-// In a page the module fetches mirnavo-core.wasm beside this script. A host without fetch for
+// In a page the module fetches mirnavo-core.wasm beside this script, unless the page has begun
+// compiling it already and passes the promise of that as `compiling`. A host without fetch for
 // local files (node, for the tests and the benchmark) passes the file's bytes as `wasmBinary`.
-export async function loadCore({ wasmBinary } = {}) {
-  const module = await createMirnavoCore(wasmBinary ? { wasmBinary } : {});
+export async function loadCore({ wasmBinary, compiling } = {}) {
+  const options = wasmBinary ? { wasmBinary } : {};
+  let failed;
+  const failure = new Promise((_, reject) => {
+    failed = reject;
+  });
+  if (compiling) {
+    options.instantiateWasm = (imports, receive) => {
+      compiling.then((compiled) => WebAssembly.instantiate(compiled, imports)).then(receive, failed);
+      return {};
+    };
+  }
+  const module = await Promise.race([createMirnavoCore(options), failure]);
   const { _mirnavo_field: fieldRoom, _mirnavo_recalculate: recalculate } = module;
   module._mirnavo_start();
   // Slot i's text lies at the address in word 2i of this table, with its size in word 2i + 1.

@@ -95,7 +95,7 @@ function readNumberFormat() {
 
 async function start() {
   try {
-    core = await loadCore();
+    core = await loadCore({ compiling: self.mirnavoCoreCompiling });
   } catch (failure) {
     errorText.textContent = String(failure?.message ?? failure);
     errorBox.showModal();

@@ -32,9 +32,11 @@ export async function serve(site = SITE) {
 }
 
 // Debian's browsers, headless, with nothing of the machine's own profile. Chromium's flags keep
-// it from reaching out to the network, which is closed here.
+// it from reaching out to the network, which is closed here. "chromium-headless-shell" is
+// Chromium's own headless shell (Debian's package of that name), which runs no hidden browser
+// window beside the page; tools/web-measure.sh times the page in both.
 export async function launch(name, { language = "en-US" } = {}) {
-  if (name === "chromium") {
+  if (name === "chromium" || name === "chromium-headless-shell") {
     const args = [
       "--disable-gpu",
       "--disable-quic",
@@ -46,10 +48,13 @@ export async function launch(name, { language = "en-US" } = {}) {
       `--accept-lang=${language}`,
     ];
     if (process.getuid?.() === 0) args.push("--no-sandbox");
+    const shell = name === "chromium-headless-shell";
     return puppeteer.launch({
       browser: "chrome",
-      executablePath: process.env.MIRNAVO_CHROMIUM ?? "/usr/bin/chromium",
-      headless: true,
+      executablePath: shell
+        ? "/usr/bin/chromium-headless-shell"
+        : (process.env.MIRNAVO_CHROMIUM ?? "/usr/bin/chromium"),
+      headless: shell ? "shell" : true,
       args,
       env: { ...process.env, LANGUAGE: language.replace("-", "_") },
     });
