@@ -35,23 +35,9 @@ inline Extended FromNative(long double v) {
   return Extended::FromFields((sign_exponent & 0x8000) != 0, sign_exponent & 0x7FFF, significand);
 }
 
-// volatile: the compiler must not fold or reorder what the hardware is asked to compute.
-inline long double HardwareOperation(char op, long double a, long double b) {
-  volatile long double x = a;
-  volatile long double y = b;
-  switch (op) {
-    case '+':
-      return x + y;
-    case '-':
-      return x - y;
-    case '*':
-      return x * y;
-    default:
-      return x / y;
-  }
-}
-
-inline Extended SoftwareOperation(char op, Extended a, Extended b) {
+// One of + - * / (any other character divides), for both the hardware's and the type's numbers.
+template <class Number>
+Number Apply(char op, Number a, Number b) {
   switch (op) {
     case '+':
       return a + b;
@@ -63,6 +49,15 @@ inline Extended SoftwareOperation(char op, Extended a, Extended b) {
       return a / b;
   }
 }
+
+// volatile: the compiler must not fold or reorder what the hardware is asked to compute.
+inline long double HardwareOperation(char op, long double a, long double b) {
+  volatile long double x = a;
+  volatile long double y = b;
+  return Apply<long double>(op, x, y);
+}
+
+inline Extended SoftwareOperation(char op, Extended a, Extended b) { return Apply(op, a, b); }
 
 inline std::uint16_t ControlWord() {
   std::uint16_t control;
