@@ -2,13 +2,7 @@
 # an accessibility bus, inside a D-Bus session that the script itself runs in (dbus-run-session).
 # Callers keep the processes to stop in the array pids and define fail.
 
-# Polls a command every 0.1 s for at most $1 seconds.
-wait_for() {
-  local tenths=$(($1 * 10))
-  shift
-  for ((t = 0; t < tenths; t++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 
 # Starts Xvfb on a free display and exports DISPLAY once it accepts connections: Xvfb picks the
 # number itself, so tests running side by side cannot take the same one. $1: a work folder.

@@ -24,7 +24,7 @@ if [ "${1:-}" != --inside-session ]; then
   # private folder. Under this name the application title, the error box's caption, is "Fuel".
   cp "$program" "$work/FUEL.EXE"
   cp "$form" "$here/drive_wayland_window.py" "$here/atspi_fields.py" \
-    "$here/lsan_wayland.supp" "$here/desktop_session.sh" "$0" "$work/"
+    "$here/lsan_wayland.supp" "$here/desktop_session.sh" "$here/wait_for.sh" "$0" "$work/"
   mkdir "$work/home" "$work/runtime" "$work/shots"
   chmod 700 "$work/runtime"
   as_user=()

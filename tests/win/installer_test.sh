@@ -47,15 +47,7 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for the command after it to succeed.
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "$0")/../app/wait_for.sh"
 
 windows_variable() { wine cmd /c echo "%$1%" | tr -d '\r'; }
 unix_path() { winepath -u "$1" | tr -d '\r'; }
@@ -135,7 +127,7 @@ wine "${link[0]}" >"$work/program.log" 2>&1 &
 app=$!
 wine "$window_probe" wait-window 60 || fail "the installed program's window did not appear"
 wine "$install_probe" close-window 10 || fail "could not close the installed program's window"
-poll 20 bash -c "! kill -0 $app 2>/dev/null" || fail "the installed program did not end"
+wait_for 20 bash -c "! kill -0 $app 2>/dev/null" || fail "the installed program did not end"
 status=0
 wait "$app" || status=$?
 app=
@@ -148,12 +140,12 @@ uninstaller=${quiet%\" /S}
 uninstaller=${uninstaller#\"}
 wine "$uninstaller" /S || fail "the silent uninstall ended with exit code $?"
 gone() { [ ! -e "$install_dir" ] && [ ! -e "$shortcut" ] && ! entry_exists; }
-poll 60 gone || fail "after the uninstall: folder $([ -e "$install_dir" ] && ls -A "$install_dir"),
+wait_for 60 gone || fail "after the uninstall: folder $([ -e "$install_dir" ] && ls -A "$install_dir"),
   shortcut $([ -e "$shortcut" ] && echo left || echo gone), entry $(entry_exists && echo left || echo gone)"
 # Its copy may still be deleting itself from the temporary folder.
 snapshot "$work/after"
 same() { snapshot "$work/after" && cmp -s "$work/before.files" "$work/after.files"; }
-poll 30 same || fail "files left behind or removed:
+wait_for 30 same || fail "files left behind or removed:
 $(diff "$work/before.files" "$work/after.files" || true)"
 diff "$work/before.keys" "$work/after.keys" >/dev/null || fail "registry keys left behind or removed:
 $(diff "$work/before.keys" "$work/after.keys" || true)"
