@@ -26,8 +26,7 @@ build cmake -S . -B build-web -DMIRNAVO_BUILD_BENCHMARKS=ON
 build cmake --build build-web --target recalculate_timing mirnavo_site -j "$(nproc)"
 build cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 build cmake --build build-release --target recalculate_timing -j "$(nproc)"
-(cd tests/web && [ -d node_modules ] ||
-  build env PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)
+build bash tools/web-node-modules.sh
 
 pin=()
 if [ "$(nproc)" -gt 1 ] && command -v taskset >/dev/null; then

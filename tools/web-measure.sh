@@ -5,5 +5,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-packages.sh chromium chromium-headless-shell >&2
-(cd tests/web && [ -d node_modules ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)
+bash tools/web-node-modules.sh
 cd tests/web && exec node measure.mjs "$@"
