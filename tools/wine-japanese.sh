@@ -6,6 +6,7 @@
 # face with Japanese glyphs. The locale is made in WORK_DIR, since a fresh machine has only its
 # sources; UTF-8, in which Wine reads texts from the command line. No Mono or Gecko: their
 # installers would open dialogs that nobody answers.
+source "$(dirname "${BASH_SOURCE[0]}")/wine-steady-start.sh"
 use_japanese_wine() {
   local work=$1
   export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

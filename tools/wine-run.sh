@@ -6,9 +6,11 @@
 set -euo pipefail
 prefix=$(realpath -m "$1")
 shift
-export WINEPREFIX=$prefix WINEDEBUG=-all
+# Wine's own errors only, which a failed test then shows: they name a failure to start.
+export WINEPREFIX=$prefix WINEDEBUG=-all,err+all
 # No Mono or Gecko: console test programs need neither, and Wine would offer to download them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/wine-steady-start.sh"
 mkdir -p "$(dirname "$prefix")"
 (
   flock 9
@@ -17,4 +19,4 @@ mkdir -p "$(dirname "$prefix")"
     wineserver --wait
   fi
 ) 9>"$prefix.lock"
-exec wine "$@"
+exec "${steady_start[@]}" wine "$@"
