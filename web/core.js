@@ -79,27 +79,37 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
     bytes.set(encoded, address);
   };
 
-  const read = (slot) => {
-    fresh();
+  // Slot `slot`'s text, with views that are fresh: the results of one call need one check.
+  const readFresh = (slot) => {
     const a = words[table + 2 * slot];
     const size = words[table + 2 * slot + 1];
     const h = bytes;
     if (size <= 16 && isAsciiBytes(h, a, size)) {
-      // Mostly a result of a few characters. One call with sixteen bytes as its arguments, cut
-      // to size, is several times faster than any call that takes the bytes as an array; past
-      // the text they are whatever follows it in memory, or nothing past its end.
-      return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5], h[a + 6],
-        h[a + 7], h[a + 8], h[a + 9], h[a + 10], h[a + 11], h[a + 12], h[a + 13], h[a + 14],
-        h[a + 15]).slice(0, size);
+      // Mostly a result of a few characters. One call with the bytes as its arguments, cut to
+      // size, is several times faster than any call that takes them as an array; past the text
+      // they are whatever follows it in memory, or nothing past its end. Most results have at
+      // most eight characters, and eight arguments are cheaper than sixteen.
+      const text = size <= 8
+        ? String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5], h[a + 6],
+          h[a + 7])
+        : String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5], h[a + 6],
+          h[a + 7], h[a + 8], h[a + 9], h[a + 10], h[a + 11], h[a + 12], h[a + 13], h[a + 14],
+          h[a + 15]);
+      return text.slice(0, size);
     }
     return decoder.decode(h.subarray(a, a + size));
+  };
+  const read = (slot) => {
+    fresh();
+    return readFresh(slot);
   };
 
   // The ten texts as the core holds them, which are what the page last got back.
   const fields = Array.from({ length: FIELD_COUNT }, (_, i) => read(i));
   const takeChanged = (changed) => {
+    fresh();
     for (let i = 0; i < FIELD_COUNT; ++i) {
-      if (changed & (1 << i)) fields[i] = read(i);
+      if (changed & (1 << i)) fields[i] = readFresh(i);
     }
   };
 

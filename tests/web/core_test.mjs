@@ -77,6 +77,19 @@ test('each call computes from the texts it is given, whatever the last call gave
   assert.deepEqual(texts.slice(5), ['13.33', '0', '1999.50', '0', '1999.5']);
 });
 
+test('results of every length come back whole', async () => {
+  const core = await loadCore({ wasmBinary });
+  // With no unit price the rows do not run and the difference is the first cost as given.
+  // Short results are read a few bytes at a time: lengths on either side of those reads.
+  const differences = ['5', '1234.75', '12345.75', '123456.75', '1234567.25', '123456789012.25',
+    '1234567890123.25', '12345678901234.5', '1.23E20'];
+  for (const difference of differences) {
+    const cost = difference === '1.23E20' ? '123000000000000000000' : difference;
+    const given = ['0', '0', '0', '0', '0', '0', '0', cost, '0', '0'];
+    assert.equal(core.recalculate(given).texts[9], difference, `a first cost of ${cost}`);
+  }
+});
+
 test('texts larger than the initial memory do not break later calls', async () => {
   const core = await loadCore({ wasmBinary });
   const huge = 'x'.repeat(32 * 1024 * 1024);
