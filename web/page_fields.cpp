@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "exceptions.h"
+#include "failure_kind.h"
 #include "failure_text.h"
 #include "number_format.h"
 #include "user_locale_web.h"
@@ -33,15 +33,13 @@ std::optional<std::string> PageFields::Recalculate(std::uint32_t changed_by_page
   for (std::size_t i = 0; i < texts_.size(); ++i)
     if (changed_by_page & (1u << i)) shown_[i] = texts_[i];
   std::optional<std::string> error;
-  // The same classes as the desktop programs' failure handlers: the silent abort shows nothing,
-  // a failure of ours its message, anything else an empty box.
+  // Classified as the desktop programs' failure handlers do: the silent abort shows nothing, a
+  // failure of ours its message, anything else an empty box.
   try {
     recalculation(*this);
-  } catch (const EAbort&) {
-  } catch (const Exception& exception) {
-    error = FailureText(exception.Message());
   } catch (...) {
-    error = FailureText({});
+    const ClassifiedFailure failure = ClassifyFailure(std::current_exception());
+    if (failure.kind != FailureKind::kSilent) error = FailureText(failure.message);
   }
   Publish();
   return error;
