@@ -2,9 +2,9 @@
 // (under node), so that the two figures compare (tools/bench-web.sh runs both). The fields are
 // those of BM_Recalculate in mirnavo_bench.cpp, with row 2's economy changed before each run as
 // a keystroke changes it (bench/web_recalculate_loop.mjs does the same through the page's
-// script). Prints the nanoseconds per recalculation of the
-// median batch, in processor time (the steadier figure on a busy machine, as Google Benchmark
-// reports) and in wall time, or fails if the results are wrong.
+// script). Prints the nanoseconds per recalculation of the median batch, in processor time (the
+// steadier figure on a busy machine, as Google Benchmark reports) and in wall time, or fails if
+// the results are wrong.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

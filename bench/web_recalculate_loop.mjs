@@ -1,9 +1,9 @@
 // One recalculation through web/core.js as the page runs it on a keystroke: row 2's economy
 // changes before each run, the ten texts go in, the results come back; the fields and the
 // change are those of bench/recalculate_timing.cpp, so that the figures compare. The function
-// uses nothing from outside itself, so that a browser can run it too (tests/web/measure.mjs
-// hands it to Chromium). Returns the nanoseconds of wall time per recalculation of the median
-// batch, or throws if the results are wrong.
+// uses nothing from outside itself, so that a browser can run it too
+// (bench/web_recalculate_browser.mjs hands it to Chromium). Returns the nanoseconds of wall
+// time per recalculation of the median batch, or throws if the results are wrong.
 export function timeRecalculation(core) {
   const economies = ['18.7', '18.8'];
   const expected = ['28.46 18.72 4226.31 2779.92 1446.39', '28.46 18.62 4226.31 2765.07 1461.24'];
