@@ -1,7 +1,7 @@
 // The built page in Debian's Chromium and Firefox ESR, headless, typed into with key events.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -357,6 +357,10 @@ for (const name of BROWSERS) {
     test("a new build replaces the cached files at once", async () => {
       const site = mkdtempSync(path.join(tmpdir(), "mirnavo-site-"));
       cpSync(SITE, site, { recursive: true });
+      // Dated as a build of a minute ago: the server's dates are whole seconds, and the browser
+      // takes a service worker rewritten within the second of the old one as "not modified".
+      const earlier = new Date(Date.now() - 60_000);
+      for (const file of readdirSync(site)) utimesSync(path.join(site, file), earlier, earlier);
       const own = await serve(site);
       try {
         const page = await open(browser, own.url);
