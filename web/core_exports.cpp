@@ -3,6 +3,7 @@
 // own strings, and reads back only those the call changed, through a table of addresses and
 // sizes. No text is ever cut at a NUL.
 #include <emscripten/emscripten.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstddef>
@@ -101,6 +102,16 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_set_number_locale(std::size_t decimal
   exchange.decimal_separator = mirnavo::web::DecimalSeparator();
   exchange.WriteTable();
   return exchange.fields.Changed();
+}
+
+// What the allocator has taken from the module's memory, and how much of it is in use, in
+// bytes: what web/core.js reports in memoryUse(), so that a long session can be checked for
+// growth.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_heap_size() {
+  return static_cast<std::uint32_t>(mallinfo().arena);
+}
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_heap_in_use() {
+  return static_cast<std::uint32_t>(mallinfo().uordblks);
 }
 
 }  // extern "C"
