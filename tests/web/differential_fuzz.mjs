@@ -210,6 +210,11 @@ for (let done = 0; done < steps;) {
     if (answer.error !== null) ++errors;
   }
   done += count;
+  // A long run says how far it has come.
+  if (done % 1000000 === 0) {
+    const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+    console.log(`${done} recalculations agree so far (${errors} with an error box), ${seconds.toFixed(0)} s`);
+  }
 }
 native.stdin.end();
 const code = await nativeExit;
