@@ -3,6 +3,7 @@
 import html.parser
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -139,25 +140,58 @@ class GenerateFormTableTest(unittest.TestCase):
                 self.assertIn("form.ui", error)
 
 
+def style_rules(page):
+    """The page's style sheets as {selector: {property: value}}, values with their white space
+    dropped and colours in lower case, so that only what the declarations say is compared."""
+    rules = {}
+    for sheet in re.findall(r"<style[^>]*>(.*?)</style>", page, re.S):
+        sheet = re.sub(r"/\*.*?\*/", "", sheet, flags=re.S)
+        for selector, block in re.findall(r"([^{}]+)\{([^{}]*)\}", sheet):
+            declarations = rules.setdefault(" ".join(selector.split()), {})
+            for declaration in block.split(";"):
+                name, colon, value = declaration.partition(":")
+                if colon:
+                    value = re.sub(r"\s+", "", value)
+                    if re.fullmatch(r"#[0-9a-fA-F]+", value):
+                        value = value.lower()
+                    declarations[name.strip()] = value
+    return rules
+
+
 class GeneratePageTest(unittest.TestCase):
+    def assert_declarations(self, rules, selector, expected, absent=()):
+        self.assertIn(selector, rules)
+        for name, value in expected.items():
+            self.assertEqual(rules[selector].get(name), re.sub(r"\s+", "", value),
+                             f"{selector} {name}")
+        for name in absent:
+            self.assertNotIn(name, rules[selector], f"{selector} {name}")
+
     def test_places_each_control_in_design_pixels(self):
         code, page, _, error = run_web(CONTROLS)
         self.assertEqual(code, 0, error)
+        rules = style_rules(page)
         # The form is the controls' bounding box; one design pixel is --u.
-        self.assertIn("#Form1{--u:min(1px,(100vw - 16px) / 40);width:calc(40 * var(--u));"
-                      "height:calc(60 * var(--u));font-family:var(--form-face);"
-                      "font-size:calc(12 * var(--u));background:#f0f0f0;color:#000000}", page)
-        self.assertIn(':root{--form-face:"Face","MS PGothic","IPAPGothic","IPA Pゴシック",', page)
+        self.assert_declarations(rules, "#Form1", {
+            "--u": "min(1px, (100vw - 16px) / 40)", "width": "calc(40 * var(--u))",
+            "height": "calc(60 * var(--u))", "font-family": "var(--form-face)",
+            "font-size": "calc(12 * var(--u))", "background": "#f0f0f0", "color": "#000000"})
+        face = rules[":root"]["--form-face"]
+        self.assertTrue(face.startswith('"Face","MSPGothic","IPAPGothic","IPAPゴシック",'), face)
+        self.assertTrue(face.endswith('"DroidSansJapanese",sans-serif'), face)
         # A label takes its caption's width: no width of its own.
-        self.assertIn('"Droid Sans Japanese",sans-serif}', page)
-        self.assertIn("#Label1{left:calc(3 * var(--u));top:calc(4 * var(--u));"
-                      "height:calc(6 * var(--u));line-height:calc(6 * var(--u));"
-                      "background:#f0f0f0}", page)
-        self.assertIn("#Edit1{left:calc(10 * var(--u));top:calc(20 * var(--u));"
-                      "width:calc(30 * var(--u));height:calc(40 * var(--u));"
-                      "font-size:calc(20 * var(--u));background:#e3e3e3}", page)
-        self.assertIn("#Edit2{left:calc(1 * var(--u));top:calc(1 * var(--u));"
-                      "width:calc(1 * var(--u));height:calc(1 * var(--u));background:#ffffff}", page)
+        self.assert_declarations(rules, "#Label1", {
+            "left": "calc(3 * var(--u))", "top": "calc(4 * var(--u))",
+            "height": "calc(6 * var(--u))", "line-height": "calc(6 * var(--u))",
+            "background": "#f0f0f0"}, absent=["width"])
+        self.assert_declarations(rules, "#Edit1", {
+            "left": "calc(10 * var(--u))", "top": "calc(20 * var(--u))",
+            "width": "calc(30 * var(--u))", "height": "calc(40 * var(--u))",
+            "font-size": "calc(20 * var(--u))", "background": "#e3e3e3"})
+        self.assert_declarations(rules, "#Edit2", {
+            "left": "calc(1 * var(--u))", "top": "calc(1 * var(--u))",
+            "width": "calc(1 * var(--u))", "height": "calc(1 * var(--u))",
+            "background": "#ffffff"}, absent=["font-size"])
         self.assertIn('<html lang=ja><title>Title &quot;quoted&quot; \\ back</title>'
                       '<meta content=#f0f0f0>', page)
 
