@@ -30,8 +30,8 @@ inline const FailureRow kFailureRows[] = {
      "Already ended."},
     {"an empty message gives an empty box", [] { throw Exception(""); }, FailureKind::kMessage, "",
      ""},
-    {"an abort is silent", [] { throw EAbort("stopped"); }, FailureKind::kSilent, std::nullopt,
-     "stopped."},
+    {"an abort, silent in a handler", [] { throw EAbort("stopped"); }, FailureKind::kSilent,
+     std::nullopt, "stopped."},
     {"a foreign failure gives an empty box", [] { throw std::runtime_error("not ours"); },
      FailureKind::kUnknown, "", ""},
 };
