@@ -34,8 +34,10 @@ export async function serve(site = SITE) {
 // Debian's browsers, headless, with nothing of the machine's own profile. Chromium's flags keep
 // it from reaching out to the network, which is closed here. "chromium-headless-shell" is
 // Chromium's own headless shell (Debian's package of that name), which runs no hidden browser
-// window beside the page; tools/web-measure.sh times the page in both.
-export async function launch(name, { language = "en-US" } = {}) {
+// window beside the page; tools/web-measure.sh times the page in both. `dark` starts Firefox with
+// a dark theme, which it can only take from its settings (Chromium's pages take it from
+// emulateColours).
+export async function launch(name, { language = "en-US", dark = false } = {}) {
   if (name === "chromium" || name === "chromium-headless-shell") {
     const args = [
       "--disable-gpu",
@@ -64,19 +66,38 @@ export async function launch(name, { language = "en-US" } = {}) {
       browser: "firefox",
       executablePath: process.env.MIRNAVO_FIREFOX ?? "/usr/bin/firefox-esr",
       headless: true,
-      extraPrefsFirefox: { "intl.accept_languages": language },
+      extraPrefsFirefox: {
+        "intl.accept_languages": language,
+        // 0 dark, 1 light: what the pages see as prefers-color-scheme.
+        "layout.css.prefers-color-scheme.content-override": dark ? 0 : 1,
+      },
     });
   }
   throw new Error(`unknown browser ${name}`);
 }
 
 // A fresh page at the address, once the form has become live.
-export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1 } = {}) {
+export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1, isMobile = false, hasTouch = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor });
+  await page.setViewport({ width, height, deviceScaleFactor, isMobile, hasTouch });
   await page.goto(url);
   await ready(page);
   return page;
+}
+
+// A phone held upright, as Chromium emulates it: a screen 360 CSS pixels wide, three device
+// pixels to one, touch. Firefox takes the size and the ratio (and touch where its driver can).
+export const PHONE = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// The user's colours for a page of Chromium: "light", "dark", or "forced" (Windows' high-contrast
+// themes, the system's colours in force), through the DevTools protocol.
+export async function emulateColours(page, colours) {
+  const session = await page.createCDPSession();
+  const features =
+    colours === "forced"
+      ? [{ name: "forced-colors", value: "active" }, { name: "prefers-color-scheme", value: "light" }]
+      : [{ name: "forced-colors", value: "none" }, { name: "prefers-color-scheme", value: colours }];
+  await session.send("Emulation.setEmulatedMedia", { features });
 }
 
 export async function ready(page) {
