@@ -318,16 +318,17 @@ def web_form(ui_path):
         left, top, width, height = rect_of(widget)
         right, bottom = max(right, left + width), max(bottom, top + height)
     faces = [prop(form, "font").find("font/family").text] + WEB_FALLBACK_FACES
+    form_background = web_colour(form, "colorRole", "Button")
     css = [
         # The error box shows its text in the form's face too.
         f":root{{--form-face:{','.join(css_string(f) for f in faces)},sans-serif}}",
         *palette_css(),
         f"#Form1{{--u:min(1px,(100vw - 16px) / {right});width:{css_length(right)};"
         f"height:{css_length(bottom)};font-family:var(--form-face);"
-        f"font-size:{css_pixels(form_points)};background:{web_colour(form, 'colorRole', 'Button')};"
+        f"font-size:{css_pixels(form_points)};background:{form_background};"
         f"color:{web_colour(form, 'fontColorRole', 'WindowText')}}}"
     ]
-    drawn, fields = [], {}
+    frames, drawn, fields = [], [], {}
     for widget in widgets:
         name, kind, _ = control_kind(widget)
         left, top, width, height = rect_of(widget)
@@ -340,12 +341,16 @@ def web_form(ui_path):
             rule.append(f"line-height:{css_length(height)}")
         if font_points(widget):
             rule.append(f"font-size:{css_pixels(font_points(widget))}")
-        if kind != "Bevel":
-            rule.append(f"background:{web_colour(widget, 'colorRole', 'Button')}")
+        # A control in the window's own colour shows the window through it: a label's box is
+        # no taller than its line, and a background of its own, cutting its glyphs' tops and
+        # bottoms, would leave a contrast check unable to say what the text stands on.
+        background = web_colour(widget, "colorRole", "Button")
+        if kind != "Bevel" and background != form_background:
+            rule.append(f"background:{background}")
         css.append(f"#{name}{{{';'.join(rule)}}}")
         caption = html.escape(text_of(widget, "text"))
         if kind == "Bevel":
-            drawn.append(f'<div id="{name}" class="bevel" aria-hidden="true"></div>')
+            frames.append(f'<div id="{name}" class="bevel" aria-hidden="true"></div>')
         elif kind == "Label":
             buddy = text_of(widget, "buddy")
             target = f' for="{html.escape(buddy)}"' if buddy else ""
@@ -356,7 +361,9 @@ def web_form(ui_path):
     # Fields in the tab order, so the document's order is the keyboard's and a screen reader's;
     # those the form leaves out of the tab order follow in their own.
     ordered = [n for n in tab_names if n in fields] + [n for n in fields if n not in tab_names]
-    markup = "\n".join(drawn + [fields[n] for n in ordered])
+    # Frames first, beneath the labels that stand in them: drawn over the labels, a frame would
+    # hide from a contrast check what the labels stand on.
+    markup = "\n".join(frames + drawn + [fields[n] for n in ordered])
     return markup, "\n".join(css), text_of(form, "windowTitle"), theme_colours(form)
 
 
@@ -365,8 +372,10 @@ def touch_media():
 
 
 def web_field(widget, name, caption):
-    """A field with its own caption, the field's accessible name, which the touch layout shows
-    and the designed one leaves to the window's labels; both name the field through it."""
+    """A field with its own caption, its accessible name word for word: the touch layout shows
+    the caption, the designed one the window's labels. The name stays the aria-label, as the
+    window's row 2 shows no label of its own for the field; the caption, equal to it, keeps the
+    visible label and the name one text."""
     read_only = prop(widget, "readOnly") is not None and prop(widget, "readOnly").find(
         "bool").text == "true"
     focus = prop(widget, "focusPolicy")
@@ -378,7 +387,7 @@ def web_field(widget, name, caption):
     accessible_name, description = accessible_texts(widget)
     label = ""
     if accessible_name:
-        attributes.append(f'aria-labelledby="{name}-caption"')
+        attributes.append(f'aria-label="{html.escape(accessible_name)}"')
         label = (f'<label id="{name}-caption" class="caption" for="{name}">'
                  f'{html.escape(accessible_name)}</label>')
     described = ""

@@ -1,6 +1,7 @@
 // What the browser tests share: the page's server, the two browsers, and reading the form.
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { createInterface } from "node:readline";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -105,6 +106,65 @@ export async function ready(page) {
 }
 
 export const FIELDS = Array.from({ length: 10 }, (_, i) => `Edit${i + 1}`);
+
+export const ZEROS = Array(10).fill("0");
+// Unit price 150, row 1 100 and 15, then row 2 100 and 20: the desktop programs' digits.
+export const ROW1 = ["150", "100", "0", "15", "0", "6.67", "0", "1000.50", "0", "1000.5"];
+export const BOTH_ROWS = ["150", "100", "100", "15", "20", "6.67", "5.00", "1000.50", "750.00", "250.5"];
+
+// Types the example from a fresh page, where Edit1 has focus with its "0" selected.
+export async function typeExample(page, { bothRows = false } = {}) {
+  await page.keyboard.type("150");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("100");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("15");
+  if (!bothRows) return;
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("100");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("20");
+}
+
+// The box counts as closed once its close event has been handled: the page gives focus and
+// caret back in its own close listener, which runs before the one added here once it is open.
+export async function waitForErrorBox(page, open) {
+  if (open) {
+    await page.waitForFunction(() => document.getElementById("ErrorBox").open, WAIT);
+    await page.evaluate(() => {
+      window.errorBoxClosed = false;
+      document
+        .getElementById("ErrorBox")
+        .addEventListener("close", () => (window.errorBoxClosed = true), { once: true });
+    });
+  } else {
+    await page.waitForFunction(() => window.errorBoxClosed === true, WAIT);
+  }
+}
+
+export const NOT_A_NUMBER = "String型から Double 型へのバリアント型変換はできません.";
+
+const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
+
+// An axe-core scan of the page as it is: each violation as "rule: help".
+export async function axeViolations(page) {
+  return (await axeScan(page)).violations.map((v) => `${v.id}: ${v.help}`);
+}
+
+// The scan's whole result, by rule: the ids of the rules that passed, found nothing to check,
+// could not decide (incomplete) and found violations.
+export async function axeScan(page) {
+  if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: AXE });
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document);
+    const ids = (list) => list.map((rule) => rule.id);
+    return {
+      passes: ids(result.passes),
+      incomplete: ids(result.incomplete),
+      violations: result.violations.map((v) => ({ id: v.id, help: v.help, nodes: v.nodes.map((n) => n.target.join(" ")) })),
+    };
+  });
+}
 
 export function texts(page) {
   return page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), FIELDS);
