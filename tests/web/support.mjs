@@ -5,6 +5,7 @@ import { createRequire } from "node:module";
 import { createInterface } from "node:readline";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import puppeteer from "puppeteer-core";
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -75,6 +76,21 @@ export async function launch(name, { language = "en-US", dark = false } = {}) {
     });
   }
   throw new Error(`unknown browser ${name}`);
+}
+
+// The server and a browser for the tests of the enclosing describe block: started before its
+// first test and ended after its last. Read them as `session.server` and `session.browser`.
+export function serveAndLaunch(name, options) {
+  const session = {};
+  before(async () => {
+    session.server = await serve();
+    session.browser = await launch(name, options);
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.stop();
+  });
+  return session;
 }
 
 // A fresh page at the address, once the form has become live.

@@ -2,7 +2,7 @@
 // the touch layout and its sizes as laid out, a rotation, the dark and the forced colours with
 // an axe-core scan each, and what a screen reader hears of the results.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
   BOTH_ROWS,
   BROWSERS,
@@ -17,9 +17,9 @@ import {
   focused,
   formAccessibility,
   launch,
-  open,
+  open as openPage,
   recalculations,
-  serve,
+  serveAndLaunch,
   shiftTab,
   typeExample,
   waitForErrorBox,
@@ -114,22 +114,14 @@ async function afterExample(page) {
 
 for (const name of BROWSERS) {
   describe(name, () => {
-    let browser;
-    let server;
-    before(async () => {
-      server = await serve();
-      browser = await launch(name);
-    });
-    after(async () => {
-      await browser?.close();
-      await server?.stop();
-    });
+    const session = serveAndLaunch(name);
+    const open = (viewport, browser = session.browser) => openPage(browser, session.server.url, viewport);
 
     describe("on a phone", () => {
 
       for (const width of [360, 320]) {
         test(`${width} pixels wide: the touch layout, its sizes, the example, Tab and the error box`, async (t) => {
-          const page = await open(browser, server.url, { ...PHONE, width });
+          const page = await open({ ...PHONE, width });
           const found = await layout(page);
           t.diagnostic(JSON.stringify({ width, fields: found.fields, labels: found.labels.map((l) => [l.text, l.size]) }));
           assert.equal(found.view.width, width);
@@ -185,7 +177,7 @@ for (const name of BROWSERS) {
       }
 
       test("with the view shrunk to 360×300, the field typed in and the difference are both in view", async () => {
-        const page = await open(browser, server.url, PHONE);
+        const page = await open(PHONE);
         await typeExample(page, { bothRows: true });
         await waitForTexts(page, BOTH_ROWS);
         assert.equal((await focused(page)).id, "Edit5");
@@ -210,7 +202,7 @@ for (const name of BROWSERS) {
       });
 
       test("turned to 640×360 and back, the layout changes and the texts, focus and selection stay", async () => {
-        const page = await open(browser, server.url, PHONE);
+        const page = await open(PHONE);
         await typeExample(page);
         await waitForTexts(page, ROW1);
         // Row 1's economy "15" with its "5" selected.
@@ -237,7 +229,7 @@ for (const name of BROWSERS) {
 
       if (name === "chromium") {
         test("a composition open while the phone turns goes on, and its commit is one change", async () => {
-          const page = await open(browser, server.url, PHONE);
+          const page = await open(PHONE);
           await typeExample(page);
           await waitForTexts(page, ROW1);
           await shiftTab(page);
@@ -263,7 +255,7 @@ for (const name of BROWSERS) {
     describe("what a screen reader hears", () => {
 
       test("the difference once the typing pauses, and nothing for a change that leaves it", async () => {
-        const page = await open(browser, server.url, PHONE);
+        const page = await open(PHONE);
         assert.deepEqual(
           await page.$eval("#Announcement", (r) => [r.getAttribute("role"), r.textContent]),
           ["status", ""],
@@ -292,7 +284,7 @@ for (const name of BROWSERS) {
       });
 
       test("nothing during a composition; the change is told after it ends", async () => {
-        const page = await open(browser, server.url, PHONE);
+        const page = await open(PHONE);
         await afterExample(page);
         // A change of the difference and, in the same moment, a composition in row 1's distance.
         await page.evaluate(() => {
@@ -317,7 +309,7 @@ for (const name of BROWSERS) {
       });
 
       test("nothing while the error box is open; the change is told after it closes", async () => {
-        const page = await open(browser, server.url, PHONE);
+        const page = await open(PHONE);
         await afterExample(page);
         // Row 1's distance changes the difference, then its economy fails at once.
         await page.evaluate(() => {
@@ -349,7 +341,7 @@ for (const name of BROWSERS) {
           const own = name === "firefox" && theme === "dark" ? await launch(name, { dark: true }) : null;
           try {
             for (const viewport of [PHONE, { width: 800, height: 600 }]) {
-              const page = await open(own ?? browser, server.url, viewport);
+              const page = await open(viewport, own ?? session.browser);
               if (name === "chromium") await emulateColours(page, theme);
               await typeExample(page);
               await waitForTexts(page, ROW1);
