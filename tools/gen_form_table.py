@@ -357,7 +357,8 @@ def web_form(ui_path):
             drawn.append(f'<label id="{name}"{target}>{caption}</label>')
         else:
             fields[name] = web_field(widget, name, caption)
-    css.append(f"@media {touch_media()}{{{''.join(touch_css(form, widgets))}}}")
+    touch_media = f"(max-width:{WEB_TOUCH_BELOW - 0.02:g}px)"
+    css.append(f"@media {touch_media}{{{''.join(touch_css(form, widgets))}}}")
     # Fields in the tab order, so the document's order is the keyboard's and a screen reader's;
     # those the form leaves out of the tab order follow in their own.
     ordered = [n for n in tab_names if n in fields] + [n for n in fields if n not in tab_names]
@@ -365,10 +366,6 @@ def web_form(ui_path):
     # hide from a contrast check what the labels stand on.
     markup = "\n".join(frames + drawn + [fields[n] for n in ordered])
     return markup, "\n".join(css), text_of(form, "windowTitle"), theme_colours(form)
-
-
-def touch_media():
-    return f"(max-width:{WEB_TOUCH_BELOW - 0.02:g}px)"
 
 
 def web_field(widget, name, caption):
@@ -402,8 +399,7 @@ def web_field(widget, name, caption):
 def generate_page(ui_path, template):
     markup, css, title, (light, dark) = web_form(ui_path)
     values = {"title": html.escape(title), "lang": WEB_LANGUAGE, "theme_colour": light,
-              "theme_colour_dark": dark, "touch_layout": touch_media(),
-              "form_style": css, "form": markup}
+              "theme_colour_dark": dark, "form_style": css, "form": markup}
     return re.sub(r"\{\{(\w+)\}\}", lambda m: values[m.group(1)], template)
 
 
