@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release of the commit checked out twice, as two people would who each clone it: in
 # two folders of different names and depths, one after the other, the second under another
-# umask, locale and time zone. Then compares the two SHA256SUMS; where files differ, diffoscope
-# says how, and the script fails.
+# umask, locale and time zone, and without the Debian package's build-time tests
+# (DEB_BUILD_OPTIONS=nocheck), which must not change the package either and which the first build
+# has run. Then compares the two SHA256SUMS; where files differ, diffoscope says how, and the
+# script fails.
 #   tools/release-twice.sh [--reuse]
 # --reuse: the first build is tools/release.sh in this checkout, into dist/, reusing what its
 # build folders already hold (CI's earlier stages built the Windows program and the web page);
@@ -37,7 +39,8 @@ second_dir=$work/second/another-place/mirnavo-checkout
   umask 077
   clone "$second_dir"
   cd "$second_dir"
-  LOCPATH=$work/locales LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 TZ=JST-9 bash tools/release.sh | tail -n 1
+  LOCPATH=$work/locales LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 TZ=JST-9 DEB_BUILD_OPTIONS=nocheck \
+    bash tools/release.sh | tail -n 1
 ) >"$work/second.out"
 second=$(tail -n 1 "$work/second.out")
 echo "second build: $second" >&2
