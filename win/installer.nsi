@@ -12,6 +12,9 @@ Target amd64-unicode
 RequestExecutionLevel user
 ManifestDPIAware true
 SetCompressor /SOLID lzma
+; The files' build times stay out of the installer, so the same source gives the same bytes; the
+; installed files carry the time of their installation.
+SetDateSave off
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"

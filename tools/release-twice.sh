@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the release of the commit checked out twice, as two people would who each clone it: in
+# two folders of different names and depths, one after the other, the second under another
+# umask, locale and time zone, and without the Debian package's build-time tests
+# (DEB_BUILD_OPTIONS=nocheck), which must not change the package either and which the first build
+# has run. Then compares the two SHA256SUMS; where files differ, diffoscope says how, and the
+# script fails.
+#   tools/release-twice.sh [--reuse]
+# --reuse: the first build is tools/release.sh in this checkout, into dist/, reusing what its
+# build folders already hold (CI's earlier stages built the Windows program and the web page);
+# the second always starts from a fresh clone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+commit=$(git rev-parse HEAD)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mirnavo-release-twice.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+clone() {
+  git clone --quiet --no-hardlinks "$root" "$1"
+  git -C "$1" checkout --quiet --detach "$commit"
+}
+
+if [ "${1:-}" = --reuse ]; then
+  first=$(bash tools/release.sh | tail -n 1)
+else
+  clone "$work/first/mirnavo"
+  first=$(cd "$work/first/mirnavo" && bash tools/release.sh | tail -n 1)
+fi
+echo "first build: $first" >&2
+
+# A Japanese locale, built into a folder of its own as the tests do, so that messages, sorting
+# and number formats differ from the first build's whatever the machine has generated.
+mkdir -p "$work/locales"
+localedef -i ja_JP -f UTF-8 "$work/locales/ja_JP.UTF-8"
+second_dir=$work/second/another-place/mirnavo-checkout
+(
+  umask 077
+  clone "$second_dir"
+  cd "$second_dir"
+  LOCPATH=$work/locales LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 TZ=JST-9 DEB_BUILD_OPTIONS=nocheck \
+    bash tools/release.sh | tail -n 1
+) >"$work/second.out"
+second=$(tail -n 1 "$work/second.out")
+echo "second build: $second" >&2
+
+if cmp -s "$first/SHA256SUMS" "$second/SHA256SUMS"; then
+  echo "the two builds are the same:" >&2
+  cat "$first/SHA256SUMS"
+  exit 0
+fi
+echo "FAIL: the two builds differ" >&2
+diff "$first/SHA256SUMS" "$second/SHA256SUMS" >&2 || true
+bash tools/install-packages.sh diffoscope-minimal >&2
+for file in "$first"/*; do
+  name=$(basename "$file")
+  [ "$name" != SHA256SUMS ] || continue
+  if ! cmp -s "$file" "$second/$name"; then
+    echo "---- diffoscope $name" >&2
+    diffoscope --text - --max-report-size 200000 "$file" "$second/$name" >&2 || true
+  fi
+done
+exit 1
