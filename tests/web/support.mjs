@@ -1,6 +1,7 @@
 // What the browser tests share: the page's server, the two browsers, and reading the form.
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { createInterface } from "node:readline";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -70,9 +71,32 @@ export async function launch(name, { language = "en-US" } = {}) {
   throw new Error(`unknown browser ${name}`);
 }
 
+// What the page's content security policy refused, in every page that newPage made, until taken.
+const violations = [];
+const VIOLATION = "securitypolicyviolation:";
+
+// A fresh tab whose refusals by the content security policy are kept for takeViolations: the
+// browser reports each as an event in the page, which passes it on as a console message.
+export async function newPage(browser) {
+  const page = await browser.newPage();
+  page.on("console", (message) => {
+    if (message.text().startsWith(VIOLATION)) violations.push(message.text());
+  });
+  await page.evaluateOnNewDocument((prefix) => {
+    document.addEventListener("securitypolicyviolation", (event) =>
+      console.error(`${prefix} ${event.effectiveDirective} ${event.blockedURI} at ${event.sourceFile}:${event.lineNumber}`),
+    );
+  }, VIOLATION);
+  return page;
+}
+
+export function takeViolations() {
+  return violations.splice(0);
+}
+
 // A fresh page at the address, once the form has become live.
 export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1 } = {}) {
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   await page.setViewport({ width, height, deviceScaleFactor });
   await page.goto(url);
   await ready(page);
@@ -81,6 +105,15 @@ export async function open(browser, url, { width = 800, height = 600, deviceScal
 
 export async function ready(page) {
   await page.waitForSelector("#Form1[data-ready]", WAIT);
+}
+
+// axe-core, run in the page as the browser's own automation does: a script element added to the
+// page would be refused by its content security policy.
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+export async function axeViolations(page) {
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(AXE_SOURCE);
+  return page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => `${v.id}: ${v.help}`));
 }
 
 export const FIELDS = Array.from({ length: 10 }, (_, i) => `Edit${i + 1}`);
