@@ -5,14 +5,14 @@ import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, afterEach, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
   BROWSERS,
   ROOT,
   SITE,
   WAIT,
   focused,
-  launch,
+  inBrowser,
   newPage,
   open,
   ready,
@@ -66,17 +66,7 @@ async function visits(page, keys) {
 
 for (const name of BROWSERS) {
   describe(`${name}: a comparison in the address`, () => {
-    let browser;
-    let server;
-    before(async () => {
-      server = await serve();
-      browser = await launch(name);
-    });
-    after(async () => {
-      await browser?.close();
-      await server?.stop();
-    });
-    afterEach(() => assert.deepEqual(takeViolations(), []));
+    const session = inBrowser(name);
 
     const addresses = [
       {
@@ -109,7 +99,7 @@ for (const name of BROWSERS) {
     ];
     for (const { what, query, texts: expected, failedIn } of addresses) {
       test(`an address with ${what} fills the fields as typed`, async () => {
-        const page = await openCounting(browser, server.url + query);
+        const page = await openCounting(session.browser, session.server.url + query);
         assert.deepEqual(await texts(page), expected);
         if (failedIn) {
           assert.deepEqual(await errorBox(page), { open: true, text: NOT_A_NUMBER, count: 1 });
@@ -124,17 +114,17 @@ for (const name of BROWSERS) {
         }
         // Shown as text only, and the address as it was opened.
         assert.equal(await page.$$eval("#Form1 b, #Form1 img, body > img", (found) => found.length), 0);
-        assert.equal(new URL(page.url()).search, new URL(server.url + query).search);
+        assert.equal(new URL(page.url()).search, new URL(session.server.url + query).search);
         await page.close();
       });
     }
 
     test("typing rewrites the address in place: no new history entries, Back leaves the page", async () => {
-      // From another page of the site: a fresh tab's blank page is no history entry in Firefox.
-      const before = new URL("icon.svg", server.url).href;
-      const page = await newPage(browser);
+      // From another page: a fresh tab's blank page is no history entry in Firefox.
+      const before = "data:text/html,<title>before</title>";
+      const page = await newPage(session.browser);
       await page.goto(before);
-      await page.goto(server.url);
+      await page.goto(session.server.url);
       await ready(page);
       const entries = await page.evaluate(() => history.length);
       for (const [key, text] of [["", "150"], ["Tab", "100"], ["Tab", "15"], ["Tab", "100"], ["Tab", "20"]]) {
@@ -144,13 +134,14 @@ for (const name of BROWSERS) {
       await waitForTexts(page, BOTH_ROWS);
       assert.equal(new URL(page.url()).search, "?p=150&d1=100&e1=15&d2=100&e2=20");
       assert.equal(await page.evaluate(() => history.length), entries);
-      await page.goBack();
-      assert.equal(page.url(), before);
+      // Without waiting for a load event, which Firefox's driver does not report here.
+      await page.evaluate(() => history.back());
+      await page.waitForFunction(() => document.title === "before", WAIT);
       await page.close();
     });
 
     test("texts that need escaping in an address come back the same after a reload", async () => {
-      const page = await open(browser, server.url);
+      const page = await open(session.browser, session.server.url);
       // A sign, blanks, full-width digits and an exponent: numbers all, so no error box.
       // In the tab order: unit price, row 1's distance and economy, row 2's.
       const typed = ["+1.5E2", " 100 ", "１５", "１００", "2e1"];
@@ -167,7 +158,7 @@ for (const name of BROWSERS) {
     });
 
     test("the Share button follows the last input field on a narrow screen, and not on a wide one", async () => {
-      const page = await open(browser, server.url, { width: 360, height: 640 });
+      const page = await open(session.browser, session.server.url, { width: 360, height: 640 });
       assert.equal(await page.$eval("#Share", (b) => b.getClientRects().length > 0), true);
       assert.deepEqual(await visits(page, Array(6).fill("Tab")), ["Edit2", "Edit4", "Edit3", "Edit5", "Share", "Edit1"]);
       assert.deepEqual(await focused(page), { id: "Edit1", start: 0, end: 1, text: "0" });
@@ -187,12 +178,12 @@ for (const name of BROWSERS) {
     ];
     for (const { what, sheet, shared, status } of sheets) {
       test(`Share, ${what}`, async () => {
-        const page = await newPage(browser);
+        const page = await newPage(session.browser);
         await page.setViewport({ width: 360, height: 640 });
         const query = "?p=150&d1=100&e1=15";
-        const url = server.url + query;
+        const url = session.server.url + query;
         if (name === "chromium") {
-          await browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin, ["clipboard-read", "clipboard-sanitized-write"]);
+          await session.browser.defaultBrowserContext().overridePermissions(new URL(session.server.url).origin, ["clipboard-read", "clipboard-sanitized-write"]);
         }
         await page.evaluateOnNewDocument((answer) => {
           window.shared = [];
@@ -214,7 +205,7 @@ for (const name of BROWSERS) {
         // Enter on the button, reached by keyboard, as a click would.
         await visits(page, ["Shift"]);
         await page.keyboard.press("Enter");
-        const full = `${server.url}?p=150&d1=100&e1=15&d2=0&e2=0`;
+        const full = `${session.server.url}?p=150&d1=100&e1=15&d2=0&e2=0`;
         await page.waitForFunction(
           (copies, shares) => window.copied.length === copies && window.shared.length === shares,
           WAIT,
@@ -241,53 +232,41 @@ for (const name of BROWSERS) {
   });
 
   describe(`${name}: the site's policy and its folder`, () => {
-    let browser;
-    before(async () => {
-      browser = await launch(name);
-    });
-    after(async () => {
-      await browser?.close();
-    });
-    afterEach(() => assert.deepEqual(takeViolations(), []));
+    const session = inBrowser(name);
 
     test("the content security policy refuses what is not the site's own, and the tests see it", async () => {
-      const server = await serve();
-      try {
-        const page = await open(browser, server.url);
-        const refused = await page.evaluate(async () => {
-          const script = document.createElement("script");
-          script.textContent = "window.injected = true";
-          document.body.append(script);
-          const styled = document.createElement("p");
-          styled.setAttribute("style", "color: rgb(1, 2, 3)");
-          document.body.append(styled);
-          const elsewhere = await fetch("http://127.0.0.2:9/").then(() => "fetched", () => "refused");
-          const button = document.createElement("button");
-          button.setAttribute("onclick", "window.handled = true");
-          document.body.append(button);
-          button.click();
-          const refused = (ran) => (ran ? "ran" : "refused");
-          return {
-            script: refused(window.injected),
-            style: refused(getComputedStyle(styled).color === "rgb(1, 2, 3)"),
-            elsewhere,
-            handler: refused(window.handled),
-          };
-        });
-        assert.deepEqual(refused, { script: "refused", style: "refused", elsewhere: "refused", handler: "refused" });
-        // Each refusal is reported, and would fail the test that caused it.
-        const deadline = Date.now() + WAIT.timeout;
-        let seen = [];
-        while (seen.length < 4 && Date.now() < deadline) {
-          seen = seen.concat(takeViolations());
-          if (seen.length < 4) await new Promise((resolve) => setTimeout(resolve, 50));
-        }
-        const directives = seen.map((line) => line.split(" ")[1]).sort();
-        assert.deepEqual(directives, ["connect-src", "script-src-attr", "script-src-elem", "style-src-attr"]);
-        await page.close();
-      } finally {
-        await server.stop();
+      const page = await open(session.browser, session.server.url);
+      const refused = await page.evaluate(async () => {
+        const script = document.createElement("script");
+        script.textContent = "window.injected = true";
+        document.body.append(script);
+        const styled = document.createElement("p");
+        styled.setAttribute("style", "color: rgb(1, 2, 3)");
+        document.body.append(styled);
+        const elsewhere = await fetch("http://127.0.0.2:9/").then(() => "fetched", () => "refused");
+        const button = document.createElement("button");
+        button.setAttribute("onclick", "window.handled = true");
+        document.body.append(button);
+        button.click();
+        const refused = (ran) => (ran ? "ran" : "refused");
+        return {
+          script: refused(window.injected),
+          style: refused(getComputedStyle(styled).color === "rgb(1, 2, 3)"),
+          elsewhere,
+          handler: refused(window.handled),
+        };
+      });
+      assert.deepEqual(refused, { script: "refused", style: "refused", elsewhere: "refused", handler: "refused" });
+      // Each refusal is reported, and would fail the test that caused it.
+      const deadline = Date.now() + WAIT.timeout;
+      let seen = [];
+      while (seen.length < 4 && Date.now() < deadline) {
+        seen = seen.concat(takeViolations());
+        if (seen.length < 4) await new Promise((resolve) => setTimeout(resolve, 50));
       }
+      const directives = seen.map((line) => line.split(" ")[1]).sort();
+      assert.deepEqual(directives, ["connect-src", "script-src-attr", "script-src-elem", "style-src-attr"]);
+      await page.close();
     });
 
     test("from a folder, beside another build in another folder: online, then offline", async () => {
@@ -305,11 +284,11 @@ for (const name of BROWSERS) {
         const at = (where) => new URL(where, host.url).href;
         const controlled = (page) =>
           page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null, WAIT);
-        const page = await open(browser, at("tools/mirnavo/?p=150&d1=100&e1=15"));
+        const page = await open(session.browser, at("tools/mirnavo/?p=150&d1=100&e1=15"));
         assert.deepEqual(await texts(page), ROW1);
         await controlled(page);
         assert.equal(await page.evaluate(async () => (await navigator.serviceWorker.ready).scope), at("tools/mirnavo/"));
-        const second = await open(browser, at("tools/other/"));
+        const second = await open(session.browser, at("tools/other/"));
         await controlled(second);
         assert.equal(await second.evaluate(async () => (await navigator.serviceWorker.ready).scope), at("tools/other/"));
         await host.stop();

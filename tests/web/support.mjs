@@ -1,10 +1,12 @@
 // What the browser tests share: the page's server, the two browsers, and reading the form.
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
+import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { createInterface } from "node:readline";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, afterEach, before } from "node:test";
 import puppeteer from "puppeteer-core";
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -92,6 +94,22 @@ export async function newPage(browser) {
 
 export function takeViolations() {
   return violations.splice(0);
+}
+
+// For the tests of a group in one browser: the browser and a server of the site, started before
+// them and ended after them; a refusal by the page's policy fails the test in which it came.
+export function inBrowser(name, options = {}) {
+  const session = { browser: null, server: null };
+  before(async () => {
+    session.server = await serve();
+    session.browser = await launch(name, options);
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.stop();
+  });
+  afterEach(() => assert.deepEqual(takeViolations(), []));
+  return session;
 }
 
 // A fresh page at the address, once the form has become live.
