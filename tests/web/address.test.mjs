@@ -12,7 +12,7 @@ import {
   SITE,
   WAIT,
   focused,
-  inBrowser,
+  serveAndLaunch,
   newPage,
   open,
   ready,
@@ -67,7 +67,7 @@ async function visits(page, keys) {
 for (const name of BROWSERS) {
   // One browser and one server for both groups of tests.
   describe(name, () => {
-    const session = inBrowser(name);
+    const session = serveAndLaunch(name);
 
     describe("a comparison in the address", () => {
 
