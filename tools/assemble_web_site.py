@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Adds the page to a site folder that already holds the core's module: the form generated from
-app/unit1.ui, the page script, the icons, the manifest and, last, the service worker with the
-list of every file and a version that is the hash of their contents.
+app/unit1.ui with the hashes of its inline script and style in its content security policy, the
+page script, the icons, the manifest and, last, the service worker with the list of every file
+and a version that is the hash of their contents.
 Usage: assemble_web_site.py SITE_FOLDER
 """
 
+import base64
 import hashlib
+import html.parser
 import json
 import os
 import shutil
@@ -17,6 +20,56 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 import gen_form_table  # noqa: E402
 
 SERVICE_WORKER = "sw.js"
+PAGE = "index.html"
+# Where the page's policy lists what it runs and applies from the page itself.
+INLINE_HASHES = {"script": "%INLINE_SCRIPT_HASHES%", "style": "%INLINE_STYLE_HASHES%"}
+
+
+class InlineCode(html.parser.HTMLParser):
+    """The texts of the page's inline scripts and styles, as a browser hashes them."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=False)
+        self.texts = {kind: [] for kind in INLINE_HASHES}
+        self.open = None
+
+    def handle_starttag(self, tag, attrs):
+        if tag in INLINE_HASHES and not (tag == "script" and dict(attrs).get("src")):
+            self.open = tag
+            self.texts[tag].append("")
+
+    def handle_endtag(self, tag):
+        if tag == self.open:
+            self.open = None
+
+    def handle_data(self, data):
+        if self.open:
+            self.texts[self.open][-1] += data
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return f"'sha256-{base64.b64encode(digest).decode()}'"
+
+
+def allow_inline_code(site):
+    """Writes the hashes of the page's inline scripts and styles into its policy, so that an
+    edit of either needs nothing more than a new build."""
+    path = os.path.join(site, PAGE)
+    with open(path, encoding="utf-8", newline="") as f:
+        page = f.read()
+    # The browser hashes the text with its line ends as it parsed them.
+    parser = InlineCode()
+    parser.feed(page.replace("\r\n", "\n").replace("\r", "\n"))
+    parser.close()
+    for kind, placeholder in INLINE_HASHES.items():
+        if page.count(placeholder) != 1:
+            raise ValueError(f"{PAGE}: {placeholder} should be in the page's policy once")
+        hashes = " ".join(sorted({source_hash(text) for text in parser.texts[kind]}))
+        # With no inline code of its kind the policy allows none.
+        page = page.replace(placeholder, hashes or "")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(page)
 
 
 def render_icons(site):
@@ -66,6 +119,7 @@ def main(argv):
                                 os.path.join(ROOT, "web", "index.html.in"), site])
     if code != 0:
         return code
+    allow_inline_code(site)
     shutil.copyfile(os.path.join(ROOT, "web", "page.js"), os.path.join(site, "page.js"))
     render_icons(site)
     write_service_worker(site)

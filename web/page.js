@@ -1,7 +1,7 @@
 // The page's behaviour over the core: every change of an input field recalculates once, a
 // failure shows the error box, the keyboard moves through the fields as in the desktop window,
 // and a screen reader hears the new difference once the typing pauses. The page keeps nothing
-// between visits.
+// between visits but its address, which carries the inputs.
 import { loadCore } from "./core.js";
 
 const form = document.getElementById("Form1");
@@ -10,10 +10,12 @@ const fields = Array.from({ length: 10 }, (_, i) => document.getElementById(`Edi
 const tabStops = Array.from(form.querySelectorAll("input")).filter((f) => f.tabIndex >= 0);
 const errorBox = document.getElementById("ErrorBox");
 const errorText = document.getElementById("ErrorText");
+const shareButton = document.getElementById("Share");
+const shareStatus = document.getElementById("ShareStatus");
 const announcement = document.getElementById("Announcement");
 
 // Browsers put typed texts back on a reload; beside results of nothing they would be out of
-// step, so every field starts from the form's "0".
+// step, so every field starts from the form's "0" and takes the address's texts from there.
 form.reset();
 
 // The text each input field had when it last counted as a change: a commit that ends in the
@@ -50,7 +52,7 @@ function pauseAnnouncement(restart) {
   }, core.announcementPause);
 }
 
-function recalculate(field) {
+function recalculate(field, onError = showError) {
   if (field.value === lastTexts.get(field)) return;
   lastTexts.set(field, field.value);
   if (!numberFormatRead) readNumberFormat();
@@ -59,7 +61,7 @@ function recalculate(field) {
   pauseAnnouncement(announcer.resultsChanged());
   // One event per run, for whoever counts them (the browser tests do).
   form.dispatchEvent(new Event("recalculated"));
-  if (error !== null) showError(error, field);
+  if (error !== null) onError(error, field);
 }
 
 function showError(text, field) {
@@ -80,7 +82,7 @@ function showError(text, field) {
 
 function enterByKeyboard(field) {
   field.focus();
-  field.select();
+  field.select?.();
 }
 
 // Tab and Shift+Tab go round the input fields and wrap at either end; from a result field,
@@ -88,13 +90,74 @@ function enterByKeyboard(field) {
 function moveFocus(event) {
   if (event.key !== "Tab" || event.ctrlKey || event.altKey || event.metaKey || event.isComposing)
     return;
-  const at = tabStops.indexOf(document.activeElement);
+  const round = tabRound();
+  const at = round.indexOf(document.activeElement);
   const step = event.shiftKey ? -1 : 1;
   let next;
-  if (at < 0) next = event.shiftKey ? tabStops.length - 1 : 0;
-  else next = (at + step + tabStops.length) % tabStops.length;
+  if (at < 0) next = event.shiftKey ? round.length - 1 : 0;
+  else next = (at + step + round.length) % round.length;
   event.preventDefault();
-  enterByKeyboard(tabStops[next]);
+  enterByKeyboard(round[next]);
+}
+
+// The Share button comes after the last input field where the layout shows it.
+function tabRound() {
+  return shareButton.getClientRects().length > 0 ? [...tabStops, shareButton] : tabStops;
+}
+
+// A comparison travels in the page's address: each input field under its own name, as typed.
+const ADDRESS_NAMES = { Edit1: "p", Edit2: "d1", Edit4: "e1", Edit3: "d2", Edit5: "e2" };
+
+function addressOfInputs() {
+  const url = new URL(location.href);
+  // Other parameters stay as they were: they may be the host's.
+  for (const field of tabStops) url.searchParams.set(ADDRESS_NAMES[field.id], field.value);
+  return url;
+}
+
+// Replaces the current history entry, so that typing leaves no trail for Back to walk through.
+function rememberInAddress() {
+  const url = addressOfInputs();
+  if (url.href !== location.href) history.replaceState(history.state, "", url);
+}
+
+// An address's texts go in as if typed, field by field in the tab order, each one change (a
+// parameter that is missing is the form's "0"). A failure shows the error box once, for the
+// field whose change failed, as typing would; the fields after it are still filled in.
+function fillFromAddress() {
+  const query = new URLSearchParams(location.search);
+  let failure = null;
+  for (const field of tabStops) {
+    field.value = query.get(ADDRESS_NAMES[field.id]) ?? "0";
+    recalculate(field, (error) => (failure ??= { error, field }));
+  }
+  if (failure === null) return false;
+  const { error, field } = failure;
+  field.focus();
+  field.setSelectionRange(field.value.length, field.value.length);
+  showError(error, field);
+  return true;
+}
+
+// The system's share sheet where the browser has one, else the clipboard, saying so.
+async function share() {
+  const url = addressOfInputs().href;
+  shareStatus.textContent = "";
+  if (navigator.share) {
+    try {
+      await navigator.share({ title: document.title, url });
+      return;
+    } catch (failure) {
+      // Dismissed by the user: nothing to say. Refused for other reasons: the clipboard still works.
+      if (failure?.name === "AbortError") return;
+    }
+  }
+  try {
+    await navigator.clipboard.writeText(url);
+    shareStatus.textContent = "アドレスをコピーしました";
+  } catch {
+    shareStatus.textContent = "アドレスをコピーできませんでした";
+  }
 }
 
 function numberSeparators(language) {
@@ -148,7 +211,13 @@ async function start() {
   // Enter has no function in the window: the form never submits.
   form.addEventListener("submit", (event) => event.preventDefault());
   form.inert = false;
-  enterByKeyboard(tabStops[0]);
+  if (!fillFromAddress()) enterByKeyboard(tabStops[0]);
+  form.addEventListener("recalculated", () => {
+    rememberInAddress();
+    // What was copied or shared is no longer what the form shows.
+    shareStatus.textContent = "";
+  });
+  shareButton.addEventListener("click", share);
   form.dataset.ready = "";
   performance.mark("mirnavo-ready");
   // Setting up the browser's first number format takes tens of milliseconds: not before the

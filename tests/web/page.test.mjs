@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 import {
   BOTH_ROWS,
   BROWSERS,
@@ -26,6 +26,7 @@ import {
   recalculations,
   serve,
   shiftTab,
+  takeViolations,
   texts,
   typeExample,
   waitForErrorBox,
@@ -70,6 +71,8 @@ for (const name of BROWSERS) {
       await browser?.close();
       await server?.stop();
     });
+    // Whatever the page's content security policy refused fails the test that caused it.
+    afterEach(() => assert.deepEqual(takeViolations(), []));
 
     test("starts with every field 0 and Edit1 focused with its text selected", async () => {
       const page = await open(browser, server.url);
@@ -248,24 +251,32 @@ for (const name of BROWSERS) {
       await page.close();
     });
 
-    test("a reload or a return through history never shows inputs and results out of step", async () => {
+    test("a reload or a return through history shows the typed inputs with their results", async () => {
       const page = await open(browser, server.url);
       await typeExample(page);
       await waitForTexts(page, ROW1);
+      // Row 1's economy again, now "0": row 1 keeps its results, which a reload, computing from
+      // the address, would not have; the browser's restored texts are not taken either.
+      await shiftTab(page);
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("0");
+      const zeroed = ["150", "100", "0", "0", "0", ...ROW1.slice(5)];
+      await waitForTexts(page, zeroed);
       await page.reload();
       await ready(page);
-      assert.deepEqual(await texts(page), ZEROS);
-      await typeExample(page);
-      await waitForTexts(page, ROW1);
+      assert.deepEqual(await texts(page), ["150", "100", ...ZEROS.slice(2)]);
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("15");
+      assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
+      await page.reload();
+      await ready(page);
+      assert.deepEqual(await texts(page), ROW1);
       await page.goto(new URL("icon.svg", server.url).href);
       // A page restored from the back-forward cache sends no load event to wait for.
       await page.evaluate(() => history.back());
       await page.waitForFunction(() => document.querySelector("#Form1[data-ready]") !== null, WAIT);
-      const back = await texts(page);
-      assert.ok(
-        [ZEROS, ROW1].some((set) => JSON.stringify(set) === JSON.stringify(back)),
-        `after going back: ${back}`,
-      );
+      assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
       await page.close();
     });
 
@@ -414,6 +425,8 @@ for (const name of BROWSERS) {
       await browser?.close();
       await server?.stop();
     });
+    // Whatever the page's content security policy refused fails the test that caused it.
+    afterEach(() => assert.deepEqual(takeViolations(), []));
 
     test("results carry the decimal comma", async () => {
       const page = await open(browser, server.url);

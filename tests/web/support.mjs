@@ -1,11 +1,12 @@
 // What the browser tests share: the page's server, the two browsers, and reading the form.
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
+import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { createInterface } from "node:readline";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { after, before } from "node:test";
+import { after, afterEach, before } from "node:test";
 import puppeteer from "puppeteer-core";
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -78,8 +79,32 @@ export async function launch(name, { language = "en-US", dark = false } = {}) {
   throw new Error(`unknown browser ${name}`);
 }
 
+// What the page's content security policy refused, in every page that newPage made, until taken.
+const violations = [];
+const VIOLATION = "securitypolicyviolation:";
+
+// A fresh tab whose refusals by the content security policy are kept for takeViolations: the
+// browser reports each as an event in the page, which passes it on as a console message.
+export async function newPage(browser) {
+  const page = await browser.newPage();
+  page.on("console", (message) => {
+    if (message.text().startsWith(VIOLATION)) violations.push(message.text());
+  });
+  await page.evaluateOnNewDocument((prefix) => {
+    document.addEventListener("securitypolicyviolation", (event) =>
+      console.error(`${prefix} ${event.effectiveDirective} ${event.blockedURI} at ${event.sourceFile}:${event.lineNumber}`),
+    );
+  }, VIOLATION);
+  return page;
+}
+
+export function takeViolations() {
+  return violations.splice(0);
+}
+
 // The server and a browser for the tests of the enclosing describe block: started before its
-// first test and ended after its last. Read them as `session.server` and `session.browser`.
+// first test and ended after its last. Read them as `session.server` and `session.browser`. A
+// refusal by the page's content security policy fails the test in which it came.
 export function serveAndLaunch(name, options) {
   const session = {};
   before(async () => {
@@ -90,12 +115,13 @@ export function serveAndLaunch(name, options) {
     await session.browser?.close();
     await session.server?.stop();
   });
+  afterEach(() => assert.deepEqual(takeViolations(), []));
   return session;
 }
 
 // A fresh page at the address, once the form has become live.
 export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1, isMobile = false, hasTouch = false } = {}) {
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   await page.setViewport({ width, height, deviceScaleFactor, isMobile, hasTouch });
   await page.goto(url);
   await ready(page);
@@ -160,7 +186,9 @@ export async function waitForErrorBox(page, open) {
 
 export const NOT_A_NUMBER = "String型から Double 型へのバリアント型変換はできません.";
 
-const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
+// axe-core, run in the page as the browser's own automation does: a script element added to the
+// page would be refused by its content security policy.
+const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 // An axe-core scan of the page as it is: each violation as "rule: help".
 export async function axeViolations(page) {
@@ -170,7 +198,7 @@ export async function axeViolations(page) {
 // The scan's whole result, by rule: the ids of the rules that passed, found nothing to check,
 // could not decide (incomplete) and found violations.
 export async function axeScan(page) {
-  if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: AXE });
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(AXE_SOURCE);
   return page.evaluate(async () => {
     const result = await window.axe.run(document);
     const ids = (list) => list.map((rule) => rule.id);

@@ -153,14 +153,15 @@ for (const name of BROWSERS) {
 
           await typeExample(page, { bothRows: true });
           assert.deepEqual(await waitForTexts(page, BOTH_ROWS), BOTH_ROWS);
+          // From row 2's economy once round: the Share button follows the last input field here.
           const visits = [];
-          for (let i = 0; i < 5; i++) {
+          for (let i = 0; i < 6; i++) {
             await page.keyboard.press("Tab");
             visits.push((await focused(page)).id);
           }
-          assert.deepEqual(visits, TAB_ORDER);
+          assert.deepEqual(visits, ["Share", ...TAB_ORDER]);
           // Row 1's economy, "15" selected, and a letter: the box, then the field as it was.
-          for (let i = 0; i < 3; i++) await page.keyboard.press("Tab");
+          for (let i = 0; i < 4; i++) await page.keyboard.press("Tab");
           await page.keyboard.type("x");
           await waitForErrorBox(page, true);
           const box = await page.evaluate(() => {
