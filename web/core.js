@@ -6,11 +6,18 @@
 //
 // `texts` are the ten fields after the call (after a failure, as the recalculation left them);
 // `error` is the error box's text, or null when no box opens.
+//
+//   const announcer = core.startAnnouncer(differenceName);
+//
+// says when a screen reader hears the new difference: each of its calls that returns true asks
+// the page to (re)start its one timer of `core.announcementPause` milliseconds, and
+// `announcer.pauseElapsed()`, when that fires, gives the text to announce, or "" for none.
 import createMirnavoCore from './mirnavo-core.js';
 
 const FIELD_COUNT = 10;
 const ERROR_TEXT = 10;
 const DECIMAL_SEPARATOR = 11;
+const ANNOUNCEMENT = 12;
 const ERROR_BIT = 1 << ERROR_TEXT;
 // Texts up to this size are copied by hand when they are ASCII: for the few bytes of a field,
 // a TextEncoder call costs more than the recalculation.
@@ -138,6 +145,22 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
     },
     decimalSeparator() {
       return read(DECIMAL_SEPARATOR);
+    },
+    announcementPause: module._mirnavo_announcement_pause_milliseconds(),
+    // differenceName: the difference field's accessible name, which starts each announcement.
+    startAnnouncer(differenceName) {
+      write(String(differenceName), (_, size) => module._mirnavo_announcer_name(size));
+      module._mirnavo_announcer_start();
+      return {
+        // After each recalculate() of a change in an input field.
+        resultsChanged: () => module._mirnavo_announcer_results_changed() !== 0,
+        compositionChanged: (composing) => module._mirnavo_announcer_composition_changed(composing ? 1 : 0) !== 0,
+        errorBoxChanged: (open) => module._mirnavo_announcer_error_box_changed(open ? 1 : 0) !== 0,
+        pauseElapsed() {
+          module._mirnavo_announcer_pause_elapsed();
+          return read(ANNOUNCEMENT);
+        },
+      };
     },
   };
 }

@@ -13,14 +13,17 @@
 #include "float_environment.h"
 #include "number_format.h"
 #include "page_fields.h"
+#include "result_announcement.h"
 
 namespace {
 
 // Slots 0 to 9 are the fields Edit1 … Edit10; the others the texts around them.
 enum Slot : std::size_t {
+  kDifference = 9,  // Edit10
   kErrorText = 10,
   kDecimalSeparator = 11,
-  kSlotCount = 12,
+  kAnnouncement = 12,
+  kSlotCount = 13,
 };
 // In a call's result, beside the fields' bits: the error box opens.
 constexpr std::uint32_t kErrorBit = 1u << kErrorText;
@@ -29,7 +32,11 @@ struct Exchange {
   mirnavo::web::PageFields fields;
   std::string error;
   std::string decimal_separator = mirnavo::web::DecimalSeparator();
-  std::string separators;  // the two separators the page hands over, one after the other
+  std::string separators;       // the two separators the page hands over, one after the other
+  std::string difference_name;  // the difference field's accessible name, as the page has it
+  // The rule for speaking the difference, from the moment the page starts announcements.
+  std::optional<mirnavo::ResultAnnouncer> announcer;
+  std::string announcement;
   // Each slot's text as the address of its first byte and its size in bytes, written after
   // every call.
   std::array<std::uint32_t, 2 * kSlotCount> table{};
@@ -42,6 +49,7 @@ struct Exchange {
     for (std::size_t i = 0; i < fields.Texts().size(); ++i) put(i, fields.Texts()[i]);
     put(kErrorText, error);
     put(kDecimalSeparator, decimal_separator);
+    put(kAnnouncement, announcement);
   }
 };
 
@@ -101,6 +109,49 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_set_number_locale(std::size_t decimal
   exchange.decimal_separator = mirnavo::web::DecimalSeparator();
   exchange.WriteTable();
   return exchange.fields.Changed();
+}
+
+// The page's announcements of the difference for screen readers. The decisions are
+// ResultAnnouncer's; the page owns the pause timer, which each call whose result is 1 (re)starts.
+EMSCRIPTEN_KEEPALIVE int mirnavo_announcement_pause_milliseconds() {
+  return mirnavo::kAnnouncementPauseMilliseconds;
+}
+
+// Room for the `size` bytes of the difference field's accessible name.
+EMSCRIPTEN_KEEPALIVE char* mirnavo_announcer_name(std::size_t size) {
+  std::string& name = TheExchange().difference_name;
+  name.resize(size);
+  return name.data();
+}
+
+// Starts the announcements with that name and the difference the field shows now.
+EMSCRIPTEN_KEEPALIVE void mirnavo_announcer_start() {
+  Exchange& exchange = TheExchange();
+  exchange.announcer.emplace(exchange.difference_name, exchange.fields.Texts()[kDifference]);
+}
+
+// After each change of an input field, once its recalculation has run.
+EMSCRIPTEN_KEEPALIVE int mirnavo_announcer_results_changed() {
+  Exchange& exchange = TheExchange();
+  return exchange.announcer &&
+         exchange.announcer->ResultsChanged(exchange.fields.Texts()[kDifference]);
+}
+
+EMSCRIPTEN_KEEPALIVE int mirnavo_announcer_composition_changed(int composing) {
+  auto& announcer = TheExchange().announcer;
+  return announcer && announcer->CompositionChanged(composing != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int mirnavo_announcer_error_box_changed(int open) {
+  auto& announcer = TheExchange().announcer;
+  return announcer && announcer->ErrorBoxChanged(open != 0);
+}
+
+// The pause has passed: the text to announce now in kAnnouncement, "" for silence.
+EMSCRIPTEN_KEEPALIVE void mirnavo_announcer_pause_elapsed() {
+  Exchange& exchange = TheExchange();
+  exchange.announcement = exchange.announcer ? exchange.announcer->PauseElapsed() : std::string();
+  exchange.WriteTable();
 }
 
 }  // extern "C"

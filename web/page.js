@@ -1,6 +1,7 @@
 // The page's behaviour over the core: every change of an input field recalculates once, a
-// failure shows the error box, and the keyboard moves through the fields as in the desktop
-// window. The page keeps nothing between visits.
+// failure shows the error box, the keyboard moves through the fields as in the desktop window,
+// and a screen reader hears the new difference once the typing pauses. The page keeps nothing
+// between visits.
 import { loadCore } from "./core.js";
 
 const form = document.getElementById("Form1");
@@ -9,6 +10,7 @@ const fields = Array.from({ length: 10 }, (_, i) => document.getElementById(`Edi
 const tabStops = Array.from(form.querySelectorAll("input")).filter((f) => f.tabIndex >= 0);
 const errorBox = document.getElementById("ErrorBox");
 const errorText = document.getElementById("ErrorText");
+const announcement = document.getElementById("Announcement");
 
 // Browsers put typed texts back on a reload; beside results of nothing they would be out of
 // step, so every field starts from the form's "0".
@@ -20,6 +22,9 @@ form.reset();
 const lastTexts = new Map(fields.map((f) => [f, f.value]));
 const composing = new Set();
 let core = null;
+// When to announce the difference is the core's rule; the page keeps its one pause timer.
+let announcer = null;
+let pauseTimer;
 // Whether the browser's separators have been handed to the core: once, before the first change
 // needs them (see start).
 let numberFormatRead = false;
@@ -34,12 +39,24 @@ function showResults(texts, shown = () => true) {
   });
 }
 
+// Starts the pause again when the announcer asks for it; when it has passed, the live region
+// says what the announcer gives, if anything.
+function pauseAnnouncement(restart) {
+  if (!restart) return;
+  clearTimeout(pauseTimer);
+  pauseTimer = setTimeout(() => {
+    const text = announcer.pauseElapsed();
+    if (text !== "") announcement.textContent = text;
+  }, core.announcementPause);
+}
+
 function recalculate(field) {
   if (field.value === lastTexts.get(field)) return;
   lastTexts.set(field, field.value);
   if (!numberFormatRead) readNumberFormat();
   const { texts, error } = core.recalculate(fields.map((f) => f.value));
   showResults(texts);
+  pauseAnnouncement(announcer.resultsChanged());
   // One event per run, for whoever counts them (the browser tests do).
   form.dispatchEvent(new Event("recalculated"));
   if (error !== null) showError(error, field);
@@ -53,10 +70,12 @@ function showError(text, field) {
     () => {
       field.focus();
       field.setSelectionRange(selectionStart, selectionEnd, selectionDirection);
+      pauseAnnouncement(announcer.errorBoxChanged(false));
     },
     { once: true },
   );
   errorBox.showModal();
+  pauseAnnouncement(announcer.errorBoxChanged(true));
 }
 
 function enterByKeyboard(field) {
@@ -102,11 +121,17 @@ async function start() {
     return;
   }
   window.addEventListener("languagechange", () => readNumberFormat());
+  // Edit10, the difference, by its accessible name.
+  announcer = core.startAnnouncer(fields[9].getAttribute("aria-label"));
   for (const field of fields) {
     if (field.readOnly) continue;
-    field.addEventListener("compositionstart", () => composing.add(field));
+    field.addEventListener("compositionstart", () => {
+      composing.add(field);
+      pauseAnnouncement(announcer.compositionChanged(true));
+    });
     field.addEventListener("compositionend", () => {
       composing.delete(field);
+      pauseAnnouncement(announcer.compositionChanged(composing.size > 0));
       recalculate(field);
     });
     field.addEventListener("input", (event) => {
@@ -115,6 +140,11 @@ async function start() {
     });
   }
   form.addEventListener("keydown", moveFocus);
+  // When the view shrinks (a screen keyboard comes up, the phone turns), the field being typed
+  // in stays in view: not every browser scrolls it back, and the layout may have changed.
+  window.addEventListener("resize", () => {
+    if (fields.includes(document.activeElement)) document.activeElement.scrollIntoView({ block: "nearest" });
+  });
   // Enter has no function in the window: the form never submits.
   form.addEventListener("submit", (event) => event.preventDefault());
   form.inert = false;

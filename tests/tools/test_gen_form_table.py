@@ -3,6 +3,7 @@
 import html.parser
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -34,6 +35,11 @@ CONTROLS = """
    <property name="geometry"><rect><x>3</x><y>4</y><width>5</width><height>6</height></rect></property>
    <property name="text"><string>距離</string></property>
   </widget>
+  <widget class="QLabel" name="Label2">
+   <property name="geometry"><rect><x>20</x><y>4</y><width>5</width><height>6</height></rect></property>
+   <property name="text"><string>単価</string></property>
+   <property name="buddy"><cstring>Edit2</cstring></property>
+  </widget>
   <widget class="TEdit" name="Edit1">
    <property name="geometry"><rect><x>10</x><y>20</y><width>30</width><height>40</height></rect></property>
    <property name="font"><font><family>Face</family><pointsize>15</pointsize></font></property>
@@ -52,7 +58,7 @@ CONTROLS = """
 """
 
 TEMPLATE = "<html lang={{lang}}><title>{{title}}</title><meta content={{theme_colour}}>" \
-    "<style>{{form_style}}</style><form>{{form}}</form></html>"
+    "<meta content={{theme_colour_dark}}><style>{{form_style}}</style><form>{{form}}</form></html>"
 
 
 def generate(controls, arguments, outputs):
@@ -107,6 +113,51 @@ class Elements(html.parser.HTMLParser):
             self.elements[-1][2] = (self.elements[-1][2] + data).strip()
 
 
+def css_rules(page):
+    """The page's style as {media: {selector: {property: value}}}, with None for the rules
+    outside any @media; declarations of one selector are merged in their order."""
+    style = re.search(r"<style>(.*)</style>", page, re.S).group(1)
+    rules = {}
+
+    def parse(text, media):
+        at = 0
+        while (opening := text.find("{", at)) >= 0:
+            depth, end = 1, opening + 1
+            while depth:
+                depth += {"{": 1, "}": -1}.get(text[end], 0)
+                end += 1
+            head, body = text[at:opening].strip(), text[opening + 1:end - 1]
+            if head.startswith("@media"):
+                parse(body, head[len("@media"):].strip())
+            else:
+                declarations = rules.setdefault(media, {}).setdefault(head, {})
+                for declaration in body.split(";"):
+                    if ":" in declaration:
+                        name, value = declaration.split(":", 1)
+                        declarations[name.strip()] = value.strip()
+            at = end
+
+    parse(style, None)
+    return rules
+
+
+def pixels(value):
+    match = re.fullmatch(r"([\d.]+)px", value)
+    if match is None:
+        raise AssertionError(f"not a length in pixels: {value!r}")
+    return float(match.group(1))
+
+
+def contrast(foreground, background):
+    """WCAG's contrast ratio of two colours written #rrggbb."""
+    def luminance(colour):
+        channels = [int(colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+        r, g, b = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b
+    lighter, darker = sorted((luminance(foreground), luminance(background)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
 class GenerateFormTableTest(unittest.TestCase):
     def test_writes_each_control_with_its_settings(self):
         code, text, _ = run(CONTROLS)
@@ -143,23 +194,83 @@ class GeneratePageTest(unittest.TestCase):
     def test_places_each_control_in_design_pixels(self):
         code, page, _, error = run_web(CONTROLS)
         self.assertEqual(code, 0, error)
+        rules = css_rules(page)[None]
         # The form is the controls' bounding box; one design pixel is --u.
-        self.assertIn("#Form1{--u:min(1px,(100vw - 16px) / 40);width:calc(40 * var(--u));"
-                      "height:calc(60 * var(--u));font-family:var(--form-face);"
-                      "font-size:calc(12 * var(--u));background:#f0f0f0;color:#000000}", page)
-        self.assertIn(':root{--form-face:"Face","MS PGothic","IPAPGothic","IPA Pゴシック",', page)
-        # A label takes its caption's width: no width of its own.
-        self.assertIn('"Droid Sans Japanese",sans-serif}', page)
-        self.assertIn("#Label1{left:calc(3 * var(--u));top:calc(4 * var(--u));"
-                      "height:calc(6 * var(--u));line-height:calc(6 * var(--u));"
-                      "background:#f0f0f0}", page)
-        self.assertIn("#Edit1{left:calc(10 * var(--u));top:calc(20 * var(--u));"
-                      "width:calc(30 * var(--u));height:calc(40 * var(--u));"
-                      "font-size:calc(20 * var(--u));background:#e3e3e3}", page)
-        self.assertIn("#Edit2{left:calc(1 * var(--u));top:calc(1 * var(--u));"
-                      "width:calc(1 * var(--u));height:calc(1 * var(--u));background:#ffffff}", page)
+        self.assertEqual(rules["#Form1"], {
+            "--u": "min(1px,(100vw - 16px) / 40)", "width": "calc(40 * var(--u))",
+            "height": "calc(60 * var(--u))", "font-family": "var(--form-face)",
+            "font-size": "calc(12 * var(--u))", "background": "var(--button)",
+            "color": "var(--window-text)"})
+        self.assertEqual(rules[":root"]["--form-face"].split(",")[:4],
+                         ['"Face"', '"MS PGothic"', '"IPAPGothic"', '"IPA Pゴシック"'])
+        self.assertTrue(rules[":root"]["--form-face"].endswith('"Droid Sans Japanese",sans-serif'))
+        # A label takes its caption's width, and in the window's colour no background of its own.
+        self.assertEqual(rules["#Label1"], {
+            "left": "calc(3 * var(--u))", "top": "calc(4 * var(--u))",
+            "height": "calc(6 * var(--u))", "line-height": "calc(6 * var(--u))"})
+        self.assertEqual(rules["#Edit1"], {
+            "left": "calc(10 * var(--u))", "top": "calc(20 * var(--u))",
+            "width": "calc(30 * var(--u))", "height": "calc(40 * var(--u))",
+            "font-size": "calc(20 * var(--u))", "background": "var(--midlight)"})
+        self.assertEqual(rules["#Edit2"]["background"], "var(--base)")
+        # The browser's frame in the window's colour, light and dark.
         self.assertIn('<html lang=ja><title>Title &quot;quoted&quot; \\ back</title>'
-                      '<meta content=#f0f0f0>', page)
+                      '<meta content=#f0f0f0><meta content=#202020>', page)
+
+    def test_colours_of_each_theme_with_readable_text(self):
+        _, page, _, _ = run_web(CONTROLS)
+        rules = css_rules(page)
+        themes = {"light": rules[None][":root"],
+                  "dark": rules["(prefers-color-scheme:dark)"][":root"],
+                  "forced": rules["(forced-colors:active)"][":root"]}
+        roles = ["--button", "--base", "--midlight", "--light", "--dark", "--shadow",
+                 "--window-text", "--text", "--read-only-text"]
+        for theme, colours in themes.items():
+            with self.subTest(theme):
+                self.assertLessEqual(set(roles), set(colours))
+        # The system's colours where the user forces them: fields, greyed results, the bevel.
+        self.assertEqual({role: themes["forced"][role] for role in roles}, {
+            "--button": "Canvas", "--base": "Field", "--midlight": "Field",
+            "--light": "ButtonBorder", "--dark": "ButtonBorder", "--shadow": "ButtonBorder",
+            "--window-text": "CanvasText", "--text": "FieldText", "--read-only-text": "GrayText"})
+        for theme in ("light", "dark"):
+            colours = dict(themes[theme])
+            if colours["--read-only-text"].startswith("var("):
+                colours["--read-only-text"] = colours[colours["--read-only-text"][4:-1]]
+            for text, surface in (("--window-text", "--button"), ("--text", "--base"),
+                                  ("--read-only-text", "--midlight"),
+                                  ("--read-only-text", "--base")):
+                with self.subTest(theme=theme, text=text, surface=surface):
+                    self.assertGreaterEqual(contrast(colours[text], colours[surface]), 4.5)
+        # The light theme is the window's on Windows.
+        self.assertEqual(themes["light"]["--button"], "#f0f0f0")
+
+    def test_touch_layout_in_reading_order_with_sizes_for_a_finger(self):
+        _, page, _, _ = run_web(CONTROLS)
+        rules = css_rules(page)
+        media = [m for m in rules if m and "max-width" in m]
+        self.assertEqual(len(media), 1, media)
+        touch = rules[media[0]]
+        self.assertEqual(touch["#Form1"]["display"], "grid")
+        field = touch["#Form1 .field>input"]
+        self.assertGreaterEqual(pixels(field["height"]), 44)
+        self.assertGreaterEqual(pixels(field["font-size"]), 16)
+        self.assertGreaterEqual(pixels(touch["#Form1"]["font-size"]), 14)
+        self.assertGreaterEqual(pixels(touch["#Form1>label"]["font-size"]), 14)
+        # Read row by row from the top: Edit2 (top 1), the note Label1 (top 4), Edit1 (top 20);
+        # Label2 names Edit2, whose own caption takes its place.
+        self.assertEqual(touch["#Form1 #Edit2-field"], {"grid-row": "1"})
+        self.assertEqual(touch["#Form1 #Label1"]["grid-row"], "2")
+        self.assertEqual(touch["#Label2"], {"display": "none"})
+        emphasised = touch["#Form1 #Edit1-field"]
+        self.assertEqual(emphasised["grid-row"], "3")
+        self.assertIn("margin-top", emphasised)
+        # Edit1, in the form's larger type, stays in view and is larger still.
+        self.assertEqual((emphasised["position"], emphasised["bottom"]), ("sticky", "0"))
+        self.assertGreater(pixels(touch["#Form1 #Edit1"]["font-size"]), pixels(field["font-size"]))
+        self.assertGreaterEqual(pixels(touch["#Form1 #Edit1"]["height"]), 44)
+        self.assertGreater(pixels(touch["html"]["scroll-padding-bottom"]),
+                           pixels(touch["#Form1 #Edit1"]["height"]))
 
     def test_fields_in_tab_order_with_their_settings_and_names(self):
         _, page, _, _ = run_web(CONTROLS)
@@ -173,10 +284,20 @@ class GeneratePageTest(unittest.TestCase):
                                   "spellcheck": "false", "readonly": None, "tabindex": "-1",
                                   "aria-label": '単価 "A" <1>',
                                   "aria-describedby": "Edit1-description"})
+        # Each field in a wrapper of its own, after its caption: its accessible name, word for
+        # word. A field with no name has no caption.
+        at = elements.index(["input", result, ""])
+        self.assertEqual(elements[at - 2:at],
+                         [["div", {"id": "Edit1-field", "class": "field"}, ""],
+                          ["label", {"id": "Edit1-caption", "class": "caption", "for": "Edit1"},
+                           '単価 "A" <1>']])
+        self.assertEqual(elements[elements.index(["input", editable, ""]) - 1],
+                         ["div", {"id": "Edit2-field", "class": "field"}, ""])
         description = [e for e in elements if e[1].get("id") == "Edit1-description"]
         self.assertEqual(description, [["span", {"id": "Edit1-description", "hidden": None},
                                         '1行目\\の価格 & B']])
         self.assertIn(["label", {"id": "Label1"}, "距離"], elements)
+        self.assertIn(["label", {"id": "Label2", "for": "Edit2"}, "単価"], elements)
 
     def test_manifest_from_the_form(self):
         _, _, manifest, _ = run_web(CONTROLS)

@@ -104,3 +104,35 @@ test('recalculate takes exactly ten texts', async () => {
   assert.throws(() => core.recalculate(['150']), TypeError);
   assert.throws(() => core.recalculate('150'), TypeError);
 });
+
+test('the announcer speaks a new difference with its name once a pause has passed, and only then', async () => {
+  const core = await loadCore({ wasmBinary });
+  assert.equal(core.announcementPause, 700);
+  const announcer = core.startAnnouncer('燃料代金差');
+  // The text that starts it is the one shown: no change, nothing to say.
+  core.recalculate(fields('150', '0', '15'));
+  assert.equal(announcer.resultsChanged(), true);
+  assert.equal(announcer.pauseElapsed(), '');
+  core.recalculate(fields('150', '100', '15'));
+  assert.equal(announcer.resultsChanged(), true);
+  assert.equal(announcer.pauseElapsed(), '燃料代金差 1000.5');
+  // Said once: the same difference again is silence.
+  core.recalculate(fields('150', '100', '15.0'));
+  assert.equal(announcer.resultsChanged(), true);
+  assert.equal(announcer.pauseElapsed(), '');
+});
+
+test('the announcer keeps still during a composition and under the error box', async () => {
+  const core = await loadCore({ wasmBinary });
+  const announcer = core.startAnnouncer('燃料代金差');
+  core.recalculate(fields('150', '100', '15'));
+  assert.equal(announcer.resultsChanged(), true);
+  assert.equal(announcer.compositionChanged(true), false);
+  assert.equal(announcer.pauseElapsed(), '');
+  // The composition's end starts the pause again for the change still unsaid.
+  assert.equal(announcer.compositionChanged(false), true);
+  assert.equal(announcer.errorBoxChanged(true), false);
+  assert.equal(announcer.pauseElapsed(), '');
+  assert.equal(announcer.errorBoxChanged(false), true);
+  assert.equal(announcer.pauseElapsed(), '燃料代金差 1000.5');
+});

@@ -2,16 +2,21 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, rmSync, utimesSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
+  BOTH_ROWS,
   BROWSERS,
   FIELDS,
+  NOT_A_NUMBER,
+  PHONE,
   ROOT,
+  ROW1,
   SITE,
   WAIT,
+  ZEROS,
+  axeViolations,
   countRecalculations,
   focused,
   formAccessibility,
@@ -22,29 +27,11 @@ import {
   serve,
   shiftTab,
   texts,
+  typeExample,
+  waitForErrorBox,
   waitForTexts,
 } from "./support.mjs";
 
-const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
-const ZEROS = Array(10).fill("0");
-// Unit price 150, row 1 100 and 15, then row 2 100 and 20: the desktop programs' digits.
-const ROW1 = ["150", "100", "0", "15", "0", "6.67", "0", "1000.50", "0", "1000.5"];
-const BOTH_ROWS = ["150", "100", "100", "15", "20", "6.67", "5.00", "1000.50", "750.00", "250.5"];
-const NOT_A_NUMBER = "String型から Double 型へのバリアント型変換はできません.";
-
-// Types the example from a fresh page, where Edit1 has focus with its "0" selected.
-async function typeExample(page, { bothRows = false } = {}) {
-  await page.keyboard.type("150");
-  await page.keyboard.press("Tab");
-  await page.keyboard.type("100");
-  await page.keyboard.press("Tab");
-  await page.keyboard.type("15");
-  if (!bothRows) return;
-  await page.keyboard.press("Tab");
-  await page.keyboard.type("100");
-  await page.keyboard.press("Tab");
-  await page.keyboard.type("20");
-}
 
 // The example typed, then back in row 1's distance with its text selected, counting from there.
 async function composingPage(browser, url) {
@@ -69,22 +56,6 @@ function errorBox(page) {
       title: document.title,
     };
   });
-}
-
-// The box counts as closed once its close event has been handled: the page gives focus and
-// caret back in its own close listener, which runs before the one added here once it is open.
-async function waitForErrorBox(page, open) {
-  if (open) {
-    await page.waitForFunction(() => document.getElementById("ErrorBox").open, WAIT);
-    await page.evaluate(() => {
-      window.errorBoxClosed = false;
-      document
-        .getElementById("ErrorBox")
-        .addEventListener("close", () => (window.errorBoxClosed = true), { once: true });
-    });
-  } else {
-    await page.waitForFunction(() => window.errorBoxClosed === true, WAIT);
-  }
 }
 
 for (const name of BROWSERS) {
@@ -319,38 +290,38 @@ for (const name of BROWSERS) {
       await page.close();
     });
 
-    test("each field's accessible name from the accessibility tree is the form's", async () => {
-      const page = await open(browser, server.url);
-      const form = formAccessibility();
-      for (const id of FIELDS) {
-        // An ARIA query asks the browser's accessibility tree for a text box of that name.
-        const found = await page.$$(`aria/${form[id].name}[role="textbox"]`);
-        const ids = await Promise.all(found.map((handle) => handle.evaluate((f) => f.id)));
-        assert.deepEqual(ids, [id], `text boxes named ${form[id].name}`);
-      }
-      if (name === "chromium") {
-        const tree = await page.accessibility.snapshot({ interestingOnly: false });
-        const boxes = [];
-        const walk = (node) => {
-          if (node.role === "textbox") boxes.push({ name: node.name, description: node.description });
-          node.children?.forEach(walk);
-        };
-        walk(tree);
-        const inTabOrder = ["Edit1", "Edit2", "Edit4", "Edit3", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10"];
-        assert.deepEqual(boxes, inTabOrder.map((id) => form[id]));
-      }
-      await page.close();
-    });
+    for (const [layout, viewport] of [["the window", {}], ["the touch layout", PHONE]]) {
+      test(`in ${layout}, each field's accessible name from the accessibility tree is the form's`, async () => {
+        const page = await open(browser, server.url, viewport);
+        const form = formAccessibility();
+        for (const id of FIELDS) {
+          // An ARIA query asks the browser's accessibility tree for a text box of that name.
+          const found = await page.$$(`aria/${form[id].name}[role="textbox"]`);
+          const ids = await Promise.all(found.map((handle) => handle.evaluate((f) => f.id)));
+          assert.deepEqual(ids, [id], `text boxes named ${form[id].name}`);
+        }
+        if (name === "chromium") {
+          const tree = await page.accessibility.snapshot({ interestingOnly: false });
+          const boxes = [];
+          const walk = (node) => {
+            if (node.role === "textbox") boxes.push({ name: node.name, description: node.description });
+            node.children?.forEach(walk);
+          };
+          walk(tree);
+          const inTabOrder = ["Edit1", "Edit2", "Edit4", "Edit3", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10"];
+          assert.deepEqual(boxes, inTabOrder.map((id) => form[id]));
+        }
+        await page.close();
+      });
+    }
 
     test("axe finds no violations, with and without the error box", async () => {
       const page = await open(browser, server.url);
-      await page.addScriptTag({ path: AXE });
-      const scan = () => page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => `${v.id}: ${v.help}`));
-      assert.deepEqual(await scan(), []);
+      assert.deepEqual(await axeViolations(page), []);
       await typeExample(page);
       await page.keyboard.type("x");
       await waitForErrorBox(page, true);
-      assert.deepEqual(await scan(), []);
+      assert.deepEqual(await axeViolations(page), []);
       await page.close();
     });
 

@@ -1,9 +1,11 @@
 // What the browser tests share: the page's server, the two browsers, and reading the form.
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { createInterface } from "node:readline";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before } from "node:test";
 import puppeteer from "puppeteer-core";
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -34,8 +36,10 @@ export async function serve(site = SITE) {
 // Debian's browsers, headless, with nothing of the machine's own profile. Chromium's flags keep
 // it from reaching out to the network, which is closed here. "chromium-headless-shell" is
 // Chromium's own headless shell (Debian's package of that name), which runs no hidden browser
-// window beside the page; tools/web-measure.sh times the page in both.
-export async function launch(name, { language = "en-US" } = {}) {
+// window beside the page; tools/web-measure.sh times the page in both. `dark` starts Firefox with
+// a dark theme, which it can only take from its settings (Chromium's pages take it from
+// emulateColours).
+export async function launch(name, { language = "en-US", dark = false } = {}) {
   if (name === "chromium" || name === "chromium-headless-shell") {
     const args = [
       "--disable-gpu",
@@ -64,19 +68,53 @@ export async function launch(name, { language = "en-US" } = {}) {
       browser: "firefox",
       executablePath: process.env.MIRNAVO_FIREFOX ?? "/usr/bin/firefox-esr",
       headless: true,
-      extraPrefsFirefox: { "intl.accept_languages": language },
+      extraPrefsFirefox: {
+        "intl.accept_languages": language,
+        // 0 dark, 1 light: what the pages see as prefers-color-scheme.
+        "layout.css.prefers-color-scheme.content-override": dark ? 0 : 1,
+      },
     });
   }
   throw new Error(`unknown browser ${name}`);
 }
 
+// The server and a browser for the tests of the enclosing describe block: started before its
+// first test and ended after its last. Read them as `session.server` and `session.browser`.
+export function serveAndLaunch(name, options) {
+  const session = {};
+  before(async () => {
+    session.server = await serve();
+    session.browser = await launch(name, options);
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.stop();
+  });
+  return session;
+}
+
 // A fresh page at the address, once the form has become live.
-export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1 } = {}) {
+export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1, isMobile = false, hasTouch = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor });
+  await page.setViewport({ width, height, deviceScaleFactor, isMobile, hasTouch });
   await page.goto(url);
   await ready(page);
   return page;
+}
+
+// A phone held upright, as Chromium emulates it: a screen 360 CSS pixels wide, three device
+// pixels to one, touch. Firefox takes the size and the ratio (and touch where its driver can).
+export const PHONE = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// The user's colours for a page of Chromium: "light", "dark", or "forced" (Windows' high-contrast
+// themes, the system's colours in force), through the DevTools protocol.
+export async function emulateColours(page, colours) {
+  const session = await page.createCDPSession();
+  const features =
+    colours === "forced"
+      ? [{ name: "forced-colors", value: "active" }, { name: "prefers-color-scheme", value: "light" }]
+      : [{ name: "forced-colors", value: "none" }, { name: "prefers-color-scheme", value: colours }];
+  await session.send("Emulation.setEmulatedMedia", { features });
 }
 
 export async function ready(page) {
@@ -84,6 +122,65 @@ export async function ready(page) {
 }
 
 export const FIELDS = Array.from({ length: 10 }, (_, i) => `Edit${i + 1}`);
+
+export const ZEROS = Array(10).fill("0");
+// Unit price 150, row 1 100 and 15, then row 2 100 and 20: the desktop programs' digits.
+export const ROW1 = ["150", "100", "0", "15", "0", "6.67", "0", "1000.50", "0", "1000.5"];
+export const BOTH_ROWS = ["150", "100", "100", "15", "20", "6.67", "5.00", "1000.50", "750.00", "250.5"];
+
+// Types the example from a fresh page, where Edit1 has focus with its "0" selected.
+export async function typeExample(page, { bothRows = false } = {}) {
+  await page.keyboard.type("150");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("100");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("15");
+  if (!bothRows) return;
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("100");
+  await page.keyboard.press("Tab");
+  await page.keyboard.type("20");
+}
+
+// The box counts as closed once its close event has been handled: the page gives focus and
+// caret back in its own close listener, which runs before the one added here once it is open.
+export async function waitForErrorBox(page, open) {
+  if (open) {
+    await page.waitForFunction(() => document.getElementById("ErrorBox").open, WAIT);
+    await page.evaluate(() => {
+      window.errorBoxClosed = false;
+      document
+        .getElementById("ErrorBox")
+        .addEventListener("close", () => (window.errorBoxClosed = true), { once: true });
+    });
+  } else {
+    await page.waitForFunction(() => window.errorBoxClosed === true, WAIT);
+  }
+}
+
+export const NOT_A_NUMBER = "String型から Double 型へのバリアント型変換はできません.";
+
+const AXE = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
+
+// An axe-core scan of the page as it is: each violation as "rule: help".
+export async function axeViolations(page) {
+  return (await axeScan(page)).violations.map((v) => `${v.id}: ${v.help}`);
+}
+
+// The scan's whole result, by rule: the ids of the rules that passed, found nothing to check,
+// could not decide (incomplete) and found violations.
+export async function axeScan(page) {
+  if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: AXE });
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document);
+    const ids = (list) => list.map((rule) => rule.id);
+    return {
+      passes: ids(result.passes),
+      incomplete: ids(result.incomplete),
+      violations: result.violations.map((v) => ({ id: v.id, help: v.help, nodes: v.nodes.map((n) => n.target.join(" ")) })),
+    };
+  });
+}
 
 export function texts(page) {
   return page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), FIELDS);
