@@ -178,12 +178,12 @@ def run(form_path, transcript_path, caption):
     check(any(caption in text for _, text in transcript.utterances()[start:]),
           f"the error box's caption {caption!r} was not spoken: "
           f"{[text for _, text in transcript.utterances()[start:]]}")
+    # The box's button has the focus once Orca has read it out.
+    transcript.wait(start, lambda text: text.startswith("OK "), "the error box's OK button")
     transcript.silent(start, announcement.search, "the error box is open")
-    box = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"],
-                         capture_output=True, text=True, check=True).stdout.split()[0]
     start = transcript.mark()
     closed = now()
-    xdotool("windowactivate", "--sync", box, "key", "Return")
+    xdotool("key", "Return")
     index = transcript.wait(start, announced(CHANGED_DIFFERENCE),
                             f"the difference {CHANGED_DIFFERENCE} after the error box")
     when = transcript.utterances()[index][0]
