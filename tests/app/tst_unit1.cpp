@@ -744,6 +744,17 @@ void TestUnit1::screenReadersCannotWriteResults() {
   QCOMPARE(w.runs, 1);
 }
 
+namespace {
+
+// Gives the input fields their texts one after another with no event handled in between, as
+// fast typing does: no pause can elapse on the way, however slow the machine.
+void FillAtOnce(const Window& w, const QStringList& values) {
+  const int tab_order[] = {1, 2, 4, 3, 5};
+  for (int i = 0; i < values.size(); ++i) w.edit(tab_order[i])->setText(values[i]);
+}
+
+}  // namespace
+
 void TestUnit1::differenceIsAnnouncedOnceAfterThePause() {
   Window w;
   w.ShowActive();
@@ -751,11 +762,11 @@ void TestUnit1::differenceIsAnnouncedOnceAfterThePause() {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&notice);
   QCOMPARE(accessible->role(), QAccessible::Notification);
   QSignalSpy announced(&notice, &TResultNotice::Announced);
-  QElapsedTimer since_last_key;
-  w.FillInTabOrder({"148.5", "350", "12.3", "350", "18.7"});
-  since_last_key.start();
+  QElapsedTimer since_last_change;
+  FillAtOnce(w, {"148.5", "350", "12.3", "350", "18.7"});
+  since_last_change.start();
   QVERIFY(announced.wait(10000));
-  QVERIFY(since_last_key.elapsed() >= mirnavo::kAnnouncementPauseMilliseconds);
+  QVERIFY(since_last_change.elapsed() >= mirnavo::kAnnouncementPauseMilliseconds);
   // Only the last difference, not those on the way to it.
   QCOMPARE(announced.size(), 1);
   const QString expected = QStringLiteral("燃料代金差 1446.39");
@@ -763,9 +774,9 @@ void TestUnit1::differenceIsAnnouncedOnceAfterThePause() {
   QCOMPARE(accessible->text(QAccessible::Name), expected);
   QVERIFY(notice.isVisible());
   QCOMPARE(notice.size(), QSize(0, 0));
-  // A change that gives the same difference again is not announced.
-  w.Key(Qt::Key_Backspace);
-  w.Type(QStringLiteral("7"));
+  // Changes that end with the same difference again are not announced.
+  w.edit(5)->setText(QStringLiteral("18."));
+  w.edit(5)->setText(QStringLiteral("18.7"));
   QVERIFY(!announced.wait(2 * mirnavo::kAnnouncementPauseMilliseconds));
   QCOMPARE(announced.size(), 1);
 }
@@ -773,8 +784,8 @@ void TestUnit1::differenceIsAnnouncedOnceAfterThePause() {
 void TestUnit1::noAnnouncementDuringAComposition() {
   Window w;
   w.ShowActive();
-  w.FillInTabOrder({"148.5", "350", "12.3", "350"});
   QSignalSpy announced(&w.form.ResultNotice(), &TResultNotice::Announced);
+  FillAtOnce(w, {"148.5", "350", "12.3", "350"});
   QVERIFY(announced.wait(10000));
   QCOMPARE(announced.back().front().toString(), QStringLiteral("燃料代金差 4226.31"));
   // Row 2's economy: "１８．７" committed while the input method goes on composing.
