@@ -23,6 +23,8 @@ from atspi_fields import form_fields
 TAB_ORDER = ["Edit1", "Edit2", "Edit4", "Edit3", "Edit5"]
 EXAMPLE = {"Edit1": "148.5", "Edit2": "350", "Edit4": "12.3", "Edit3": "350", "Edit5": "18.7"}
 EXAMPLE_DIFFERENCE = "1446.39"
+# Row 1 alone, before row 2's economy is typed.
+ROW_1_DIFFERENCE = "4226.31"
 # Row 2's economy 18.75 instead of 18.7.
 CHANGED_DIFFERENCE = "1453.81"
 FAILURE_MESSAGE = "String型から Double 型へのバリアント型変換はできません."
@@ -143,6 +145,8 @@ def run(form_path, transcript_path, caption):
         if obj != TAB_ORDER[-1]:
             type_text(value)
             continue
+        # Tabbing here was a pause: row 1's difference is spoken before row 2's economy is typed.
+        transcript.wait(0, announced(ROW_1_DIFFERENCE), f"the difference {ROW_1_DIFFERENCE}")
         last_field_start = transcript.mark()
         type_text(value[:-1])
         before_last_key = now()
