@@ -16,12 +16,29 @@
 namespace mirnavo {
 namespace {
 
+// Whether fesetround changes how arithmetic rounds. WebAssembly rounds to nearest only, and its
+// fesetround accepts every mode, returns 0 and changes nothing. The quotients are kept in
+// volatile objects, so that each is computed between its two mode changes.
+bool HasRoundingModes() {
+  const volatile double one = 1, three = 3;
+  if (std::fesetround(FE_UPWARD) != 0) return false;
+  const volatile double up = one / three;
+  std::fesetround(FE_DOWNWARD);
+  const volatile double down = one / three;
+  std::fesetround(FE_TONEAREST);
+  return up != down;
+}
+
+constexpr const char* kNoRoundingModes =
+    "this target rounds to nearest only, whatever fesetround is given (WebAssembly)";
+
 TEST(EstablishFloatEnvironment, RoundsToNearestWithClearFlags) {
-#ifndef FE_INEXACT
-  GTEST_SKIP() << "this target rounds to nearest only and has no status flags (WebAssembly)";
-#else
+  if (!HasRoundingModes()) GTEST_SKIP() << kNoRoundingModes;
+  if (!testing::kHasStatusFlags) GTEST_SKIP() << testing::kNoStatusFlags;
+#ifdef FE_INEXACT
   std::fesetround(FE_UPWARD);
   std::feraiseexcept(FE_INEXACT);
+  ASSERT_NE(std::fetestexcept(FE_ALL_EXCEPT), 0);
   EstablishFloatEnvironment();
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
@@ -56,11 +73,11 @@ std::string ConversionResults() {
 // Whatever the rounding mode a thread starts with, the extended arithmetic gives the same
 // bits: it is integer code.
 TEST(FloatEnvironment, RoundingModeDoesNotChangeWhatTheExtendedConversionsGive) {
+  if (!HasRoundingModes()) GTEST_SKIP() << kNoRoundingModes;
   testing::ScopedNumberFormat dot('.');
   const std::string expected = ConversionResults();
   for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-    // WebAssembly has no other rounding mode to try.
-    if (std::fesetround(mode) != 0) continue;
+    ASSERT_EQ(std::fesetround(mode), 0) << "rounding mode " << mode;
     EXPECT_EQ(ConversionResults(), expected) << "rounding mode " << mode;
   }
   EstablishFloatEnvironment();
@@ -102,6 +119,7 @@ TEST(FloatEnvironment, X87PrecisionDoesNotChangeWhatTheExtendedConversionsGive) 
 // standard library raises inside a recalculation (from_chars, the narrowing to single
 // precision) is cleared when it ends, also when it fails.
 TEST(FloatStatus, IsClearAfterTheExtendedConversionsAndEveryRecalculation) {
+  if (!testing::kHasStatusFlags) GTEST_SKIP() << testing::kNoStatusFlags;
   testing::ScopedNumberFormat dot('.');
   // Only what the steps below raise counts: start-up code may have left flags (on Windows, the
   // stack protector seeds its canary from the system's random generator before main).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "form_definition.h"
+#include "ui_file.h"
 
 namespace mirnavo::win {
 namespace {
@@ -19,10 +20,49 @@ const ControlDefinition& Control(std::string_view name) {
   return *found;
 }
 
+// UTF-8 as the table's wide texts: UTF-16 on Windows, UTF-32 elsewhere.
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? byte : byte & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    i += length;
+    if (sizeof(wchar_t) == 2 && code > 0xFFFF) {
+      wide += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<wchar_t>(code);
+    }
+  }
+  return wide;
+}
+
+std::wstring Text(const wchar_t* text) { return text == nullptr ? std::wstring() : text; }
+
+// Every control carries its widget's place, text and the texts screen readers read, as the
+// form definition has them.
+TEST(FormTableTest, EveryControlIsTheFormsWidget) {
+  const std::vector<testing::UiWidget> widgets = testing::ReadUiWidgets(MIRNAVO_UNIT1_UI);
+  ASSERT_EQ(widgets.size(), std::size(kForm1Controls) + 1) << "the form and its controls";
+  EXPECT_EQ(kForm1Definition.left, widgets.front().x);
+  EXPECT_EQ(kForm1Definition.top, widgets.front().y);
+  for (auto widget = widgets.begin() + 1; widget != widgets.end(); ++widget) {
+    const ControlDefinition& control = Control(widget->name);
+    EXPECT_EQ((std::vector<int>{control.left, control.top, control.width, control.height}),
+              (std::vector<int>{widget->x, widget->y, widget->width, widget->height}))
+        << widget->name;
+    EXPECT_EQ(Text(control.caption), Wide(widget->text)) << widget->name;
+    EXPECT_EQ(Text(control.accessible_name), Wide(widget->accessible_name)) << widget->name;
+    EXPECT_EQ(Text(control.accessible_description), Wide(widget->accessible_description))
+        << widget->name;
+  }
+}
+
 TEST(FormTableTest, WindowSettings) {
   EXPECT_EQ(std::wstring(kForm1Definition.caption), L"Mirnavo");
-  EXPECT_EQ(kForm1Definition.left, 254);
-  EXPECT_EQ(kForm1Definition.top, 156);
   EXPECT_EQ(std::wstring(kForm1Definition.font_face),
             L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
   EXPECT_EQ(kForm1Definition.font_points, 9);
@@ -63,7 +103,6 @@ TEST(FormTableTest, EveryFieldHasItsOwnNameAndADescriptionForScreenReaders) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end())
       << "two fields share a name";
-  EXPECT_EQ(std::wstring(Control("Edit1").accessible_name), L"ガソリン単価");
   EXPECT_EQ(std::wstring(Control("Label1").accessible_name), L"");
 }
 
@@ -78,17 +117,12 @@ TEST(FormTableTest, TabOrderGoesRowByRow) {
 
 TEST(FormTableTest, GeometryFontsAndColoursAtDesignResolution) {
   const ControlDefinition& edit8 = Control("Edit8");
-  EXPECT_EQ((std::vector<int>{edit8.left, edit8.top, edit8.width, edit8.height}),
-            (std::vector<int>{280, 24, 65, 20}));
   EXPECT_EQ(edit8.colour, SystemColour::k3DLight);
   EXPECT_EQ(edit8.font_points, 0);
   // The difference is read-only but keeps the window colour, in its own 20-pixel font.
   EXPECT_EQ(Control("Edit10").colour, SystemColour::kWindow);
   EXPECT_EQ(Control("Edit10").font_points, 15);
   EXPECT_EQ(Control("Label7").font_points, 15);
-  EXPECT_EQ(
-      std::wstring(Control("Label6").caption),
-      L"\u5168\u3066\u5C0F\u6570\u70B9\u7B2C\uFF12\u4F4D\u672A\u6E80\u56DB\u6368\u4E94\u5165");
   EXPECT_EQ(Control("Label3").colour, SystemColour::kButtonFace);
 }
 

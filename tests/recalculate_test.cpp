@@ -211,7 +211,6 @@ void ExpectFailure(FieldTable& fields, const FailureCase& c) {
   }
   EXPECT_EQ(std::vector<std::string>(fields.Texts().begin() + 5, fields.Texts().end()), c.outputs)
       << c.name;
-  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << c.name << ": status left raised";
 }
 
 const std::vector<Entry> kRow1Done = {{F::Edit1, "150"}, {F::Edit2, "100"}, {F::Edit4, "15"}};
@@ -267,6 +266,27 @@ TEST_F(RecalculateTest, ZeroEconomyThatIsNotTheTextZeroFailsInTheDivision) {
                                       AfterRow1({{F::Edit2, "0.0"}, {F::Edit4, "0.0"}}),
                                       "不正な浮動小数点数演算命令",
                                       {"0.00", "0", "0.00", "0", "0"}});
+}
+
+// A failure leaves the recalculation at once; whatever the floating-point unit raised on the
+// way is cleared all the same.
+TEST_F(RecalculateTest, EveryKindOfFailureLeavesTheStatusFlagsClear) {
+  if (!testing::kHasStatusFlags) GTEST_SKIP() << testing::kNoStatusFlags;
+  const Entry failures[] = {
+      {F::Edit4, "abc"},     // not a number
+      {F::Edit2, "1E5000"},  // beyond the text readers
+      {F::Edit2, "1e35"},    // beyond the singles
+      {F::Edit2, "1e305"},   // beyond the doubles
+      {F::Edit4, "1e-50"},   // a division by zero
+  };
+  for (const Entry& failure : failures) {
+    fields_ = FieldTable();
+    Type({{F::Edit1, "150"}, {F::Edit2, "100"}, {F::Edit4, "15"}});
+    std::feclearexcept(FE_ALL_EXCEPT);
+    fields_[failure.field] = failure.text;
+    EXPECT_THROW(Recalculate(fields_), Exception) << failure.text;
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << failure.text << ": status left raised";
+  }
 }
 
 TEST_F(RecalculateTest, RowOneFailureStopsRowTwoAndTheDifference) {

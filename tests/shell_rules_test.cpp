@@ -2,14 +2,15 @@
 // classification, the show command, the scaling arithmetic and the layout rules.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "application_title.h"
 #include "exceptions.h"
 #include "failure_kind.h"
+#include "failure_rows.h"
 #include "failure_text.h"
 #include "layout.h"
 #include "scaling.h"
@@ -167,45 +168,23 @@ INSTANTIATE_TEST_SUITE_P(Screens, OwnFontPointsTest,
                                            OwnFontCase{120, 16, 16},  // 12 pt, then * 16 / 12
                                            OwnFontCase{144, 18, 15}));
 
-struct FailureCase {
-  const char* what;
-  std::exception_ptr failure;
-  FailureKind kind;
-  const char* message;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
-
-class ClassifyFailureTest : public ::testing::TestWithParam<FailureCase> {};
-
-TEST_P(ClassifyFailureTest, SilentForAnAbortAMessageForAnExceptionEmptyOtherwise) {
-  const ClassifiedFailure classified = ClassifyFailure(GetParam().failure);
-  EXPECT_EQ(classified.kind, GetParam().kind);
-  EXPECT_EQ(classified.message, GetParam().message);
+// Each row's failure as every shell classifies it, and the box text that follows from that.
+TEST(ClassifyFailureTest, SilentForAnAbortAMessageForAnExceptionEmptyOtherwise) {
+  for (const testing::FailureRow& row : testing::kFailureRows) {
+    const ClassifiedFailure classified = ClassifyFailure(testing::Raised(row));
+    EXPECT_EQ(classified.kind, row.kind) << row.name;
+    const std::optional<std::string> box =
+        classified.kind == FailureKind::kSilent
+            ? std::nullopt
+            : std::optional<std::string>(FailureText(classified.message));
+    EXPECT_EQ(box, row.box) << row.name;
+  }
+  // Nothing of an abort's message is kept, nor anything of what is not an exception class.
+  EXPECT_EQ(ClassifyFailure(std::make_exception_ptr(EAbort("stopped"))).message, "");
+  const ClassifiedFailure number = ClassifyFailure(std::make_exception_ptr(42));
+  EXPECT_EQ(number.kind, FailureKind::kUnknown);
+  EXPECT_EQ(number.message, "");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ClassifyFailureTest,
-    ::testing::Values(
-        FailureCase{"an abort, even with a message", std::make_exception_ptr(EAbort("stopped")),
-                    FailureKind::kSilent, ""},
-        FailureCase{"an Exception", std::make_exception_ptr(Exception("no window")),
-                    FailureKind::kMessage, "no window"},
-        FailureCase{"a derived failure keeps its message",
-                    std::make_exception_ptr(EZeroDivide("0 による浮動小数点数除算")),
-                    FailureKind::kMessage, "0 による浮動小数点数除算"},
-        FailureCase{"a variant failure", std::make_exception_ptr(EVariantTypeCastError("x")),
-                    FailureKind::kMessage, "x"},
-        FailureCase{"an Exception with an empty message", std::make_exception_ptr(Exception("")),
-                    FailureKind::kMessage, ""},
-        FailureCase{"a standard exception's text is not shown",
-                    std::make_exception_ptr(std::runtime_error("internal")), FailureKind::kUnknown,
-                    ""},
-        FailureCase{"not an exception class at all", std::make_exception_ptr(42),
-                    FailureKind::kUnknown, ""}),
-    [](const ::testing::TestParamInfo<FailureCase>& test) {
-      return "case" + std::to_string(test.index);
-    });
 
 TEST(ShowStateTest, OnlyMaximisedAndMinimisedChangeTheFirstAppearance) {
   const struct {

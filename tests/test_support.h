@@ -1,12 +1,19 @@
 #pragma once
 
 #include <array>
+#include <cfenv>
 #include <string>
 
 #include "number_format.h"
 #include "recalculate.h"
 
 namespace mirnavo::testing {
+
+// Whether the target has floating-point status flags: WebAssembly has none, and there
+// FE_ALL_EXCEPT is 0, so that every test of the flags would find them clear.
+inline constexpr bool kHasStatusFlags = FE_ALL_EXCEPT != 0;
+inline constexpr const char* kNoStatusFlags =
+    "this target has no floating-point status flags (WebAssembly: FE_ALL_EXCEPT is 0)";
 
 // The ten fields as a plain table, starting as the window does: every field "0".
 class FieldTable : public FieldTexts {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <sstream>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 #include "exceptions.h"
 #include "test_support.h"
@@ -52,34 +55,43 @@ TEST_F(VariantTest, RoundsTheExactResultToExtendedThenToDouble) {
   EXPECT_EQ(AsDouble(Variant(1.0) + Variant(0x1p-53 + 0x1p-62)), 1.0 + 0x1p-52);
 }
 
+// Expects the call to throw a failure of exactly the class `type` with `message`; a call that
+// returns, or throws another class, fails the test.
+template <class Call>
+void ExpectFailure(const std::string& name, Call&& call, std::type_index type,
+                   const std::string& message) {
+  try {
+    call();
+    ADD_FAILURE() << name << ": no failure";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::type_index(typeid(e)), type) << name << ": threw " << typeid(e).name();
+    EXPECT_EQ(e.Message(), message) << name;
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::string left, right;
+  std::type_index type;
   const char* message;
 };
 
 TEST_F(VariantTest, ProductFailuresNameTheLeftOperandFirst) {
+  const std::type_index cast = typeid(EVariantTypeCastError);
   const FailureCase cases[] = {
-      {"empty text", "", "2", kTypeCast},
-      {"letters", "abc", "2", kTypeCast},
-      {"two points", "1.2.3", "2", kTypeCast},
-      {"lone minus", "-", "2", kTypeCast},
-      {"both bad: the left one is reported", "1E5000", "abc", kStringOverflow},
-      {"bad right operand", "2", "abc", kTypeCast},
-      {"operand beyond the doubles", "1E500", "1", kOverflow},
-      {"product beyond the doubles", "1e300", "1e300", kOverflow},
+      {"empty text", "", "2", cast, kTypeCast},
+      {"letters", "abc", "2", cast, kTypeCast},
+      {"two points", "1.2.3", "2", cast, kTypeCast},
+      {"lone minus", "-", "2", cast, kTypeCast},
+      {"both bad: the left one is reported", "1E5000", "abc", typeid(EVariantOverflowError),
+       kStringOverflow},
+      {"bad right operand", "2", "abc", cast, kTypeCast},
+      {"operand beyond the doubles", "1E500", "1", typeid(EOverflow), kOverflow},
+      {"product beyond the doubles", "1e300", "1e300", typeid(EOverflow), kOverflow},
   };
-  for (const FailureCase& c : cases) {
-    try {
-      (void)(Variant(c.left) * Variant(c.right));
-      ADD_FAILURE() << c.name << ": no failure";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), c.message) << c.name;
-    }
-  }
-  EXPECT_THROW((void)(Variant(std::string("x")) * Variant(1.0)), EVariantTypeCastError);
-  EXPECT_THROW((void)(Variant(std::string("1E5000")) * Variant(1.0)), EVariantOverflowError);
-  EXPECT_THROW((void)(Variant(std::string("1E500")) * Variant(1.0)), EOverflow);
+  for (const FailureCase& c : cases)
+    ExpectFailure(
+        c.name, [&] { (void)(Variant(c.left) * Variant(c.right)); }, c.type, c.message);
 }
 
 TEST_F(VariantTest, NarrowsToSingleUpToTheRoundingBound) {
@@ -90,48 +102,48 @@ TEST_F(VariantTest, NarrowsToSingleUpToTheRoundingBound) {
   EXPECT_EQ(ToSingle(scaled("1e-50")), 0.0f);
   EXPECT_EQ(ToSingle(Variant(0x1p128 - 0x1p103 - 0x1p75)), FLT_MAX);  // just below the bound
   for (double bound : {0x1p128 - 0x1p103, -(0x1p128 - 0x1p103), 1e39}) {
-    try {
-      (void)ToSingle(Variant(bound));
-      ADD_FAILURE() << bound;
-    } catch (const EVariantOverflowError& e) {
-      EXPECT_EQ(e.Message(), kSingleOverflow);
-    }
+    ExpectFailure(
+        std::to_string(bound), [&] { (void)ToSingle(Variant(bound)); },
+        typeid(EVariantOverflowError), kSingleOverflow);
   }
-  EXPECT_THROW((void)ToSingle(scaled("3.40282357e34")), EVariantOverflowError);
-  EXPECT_THROW((void)ToSingle(scaled("1e35")), EVariantOverflowError);
-  EXPECT_THROW((void)scaled("1e305"), EOverflow);
+  for (const char* text : {"3.40282357e34", "1e35"}) {
+    ExpectFailure(
+        text, [&] { (void)ToSingle(scaled(text)); }, typeid(EVariantOverflowError),
+        kSingleOverflow);
+  }
+  ExpectFailure(
+      "1e305", [&] { (void)scaled("1e305"); }, typeid(EOverflow), kOverflow);
 }
 
 TEST(VariantConversionError, MapsEveryResultCodeToItsClassAndMessage) {
-  struct Case {
+  const struct {
     ResultCode code;
+    std::type_index type;
     const char* message;
   } cases[] = {
-      {E_NOTIMPL_CODE, "サポートされていない操作です"},
-      {E_UNEXPECTED_CODE, "致命的なバリアントエラー"},
-      {DISP_E_BADVARTYPE_CODE, "バリアントタイプが不正です"},
-      {DISP_E_EXCEPTION_CODE, "バリアントに対する演算が正しくありません"},
-      {DISP_E_BADINDEX_CODE, "バリアント配列の範囲を超えています"},
-      {DISP_E_ARRAYISLOCKED_CODE, "バリアント配列がロックされています"},
-      {E_OUTOFMEMORY_CODE, "メモリが足りません"},
-      {E_INVALIDARG_CODE, "不正な引数が渡されました"},
-      {0x8000ABCD, "バリアントに対する演算が正しくありません。($8000ABCD)"},
+      {DISP_E_TYPEMISMATCH_CODE, typeid(EVariantTypeCastError), kTypeCast},
+      {DISP_E_OVERFLOW_CODE, typeid(EVariantOverflowError),
+       "String 型から Double 型へのバリアント型変換でのオーバーフローエラー"},
+      {E_NOTIMPL_CODE, typeid(EVariantNotImplError), "サポートされていない操作です"},
+      {E_UNEXPECTED_CODE, typeid(EVariantUnexpectedError), "致命的なバリアントエラー"},
+      {DISP_E_BADVARTYPE_CODE, typeid(EVariantBadVarTypeError), "バリアントタイプが不正です"},
+      {DISP_E_EXCEPTION_CODE, typeid(EVariantInvalidOpError),
+       "バリアントに対する演算が正しくありません"},
+      {DISP_E_BADINDEX_CODE, typeid(EVariantBadIndexError), "バリアント配列の範囲を超えています"},
+      {DISP_E_ARRAYISLOCKED_CODE, typeid(EVariantArrayLockedError),
+       "バリアント配列がロックされています"},
+      {E_OUTOFMEMORY_CODE, typeid(EVariantOutOfMemoryError), "メモリが足りません"},
+      {E_INVALIDARG_CODE, typeid(EVariantInvalidArgError), "不正な引数が渡されました"},
+      {0x8000ABCD, typeid(EVariantError), "バリアントに対する演算が正しくありません。($8000ABCD)"},
   };
-  for (const Case& c : cases) {
-    try {
-      RaiseVariantConversionError(c.code, VariantKind::String, VariantKind::Double);
-    } catch (const EVariantError& e) {
-      EXPECT_EQ(e.Message(), c.message) << std::hex << c.code;
-    }
+  for (const auto& c : cases) {
+    std::ostringstream name;
+    name << std::hex << c.code;
+    ExpectFailure(
+        name.str(),
+        [&] { RaiseVariantConversionError(c.code, VariantKind::String, VariantKind::Double); },
+        c.type, c.message);
   }
-  EXPECT_THROW(
-      RaiseVariantConversionError(E_NOTIMPL_CODE, VariantKind::String, VariantKind::Double),
-      EVariantNotImplError);
-  EXPECT_THROW(
-      RaiseVariantConversionError(E_INVALIDARG_CODE, VariantKind::String, VariantKind::Double),
-      EVariantInvalidArgError);
-  EXPECT_THROW(RaiseVariantConversionError(0x8000ABCD, VariantKind::String, VariantKind::Double),
-               EVariantError);
 }
 
 }  // namespace

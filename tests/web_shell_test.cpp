@@ -2,10 +2,10 @@
 // as the desktop programs classify failures, and the separators the page hands over.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "exceptions.h"
+#include "failure_rows.h"
 #include "page_fields.h"
 #include "test_support.h"
 
@@ -71,26 +71,15 @@ TEST_F(WebFields, AFailureGivesTheBoxTextAndKeepsWhatWasWrittenBeforeIt) {
 }
 
 TEST_F(WebFields, ClassifiesFailuresAsTheDesktopPrograms) {
-  struct Case {
-    const char* name;
-    void (*fail)();
-    std::optional<std::string> error;
-  } cases[] = {
-      {"silent abort", [] { throw EAbort("never shown"); }, std::nullopt},
-      {"own failure", [] { throw EOverflow("浮動小数点数のオーバーフロー"); },
-       "浮動小数点数のオーバーフロー."},
-      {"message ending in a full stop", [] { throw EVariantError("done."); }, "done."},
-      {"foreign failure", [] { throw std::runtime_error("not ours"); }, ""},
-  };
-  for (const Case& c : cases) {
+  for (const testing::FailureRow& row : testing::kFailureRows) {
     PageFields fields;
     const auto error = fields.Recalculate(0, [&](FieldTexts& texts) {
       texts.WriteText(Field::Edit6, "written");
-      c.fail();
+      row.raise();
     });
-    EXPECT_EQ(error, c.error) << c.name;
-    EXPECT_EQ(fields.Texts()[5], "written") << c.name;
-    EXPECT_EQ(fields.Changed(), Bit(5)) << c.name;
+    EXPECT_EQ(error, row.box) << row.name;
+    EXPECT_EQ(fields.Texts()[5], "written") << row.name;
+    EXPECT_EQ(fields.Changed(), Bit(5)) << row.name;
   }
 }
 

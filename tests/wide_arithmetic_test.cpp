@@ -35,15 +35,37 @@ std::vector<std::uint64_t> EdgeOperands() {
           0xC000'0000'0000'0000};
 }
 
+// Checks a product by identities that hold whichever version computed it: its low half is the
+// 64-bit product, and dividing it by either factor gives the other with no remainder (the
+// quotient fits, as the product of a and b is below b · 2^64). Where MultiplyWide is the
+// portable version (i386, armhf) the comparison of the two cannot fail; these can.
+void ExpectProduct(Wide product, std::uint64_t a, std::uint64_t b) {
+  ASSERT_EQ(product.low, a * b) << a << " * " << b;
+  if (b != 0) {
+    ASSERT_EQ(DivideWide(product, b), (WideQuotient{a, 0})) << a << " * " << b;
+  }
+  if (a != 0) {
+    ASSERT_EQ(DivideWide(product, a), (WideQuotient{b, 0})) << a << " * " << b;
+  }
+  if (a == 0 || b == 0) {
+    ASSERT_EQ(product, (Wide{0, 0})) << a << " * " << b;
+  }
+}
+
 TEST(WideArithmetic, PortableMultiplyMatchesNative) {
   std::mt19937_64 random(1);
   std::vector<std::uint64_t> operands = EdgeOperands();
   for (int i = 0; i < 200; ++i) operands.push_back(random() >> (random() % 64));
-  for (const std::uint64_t a : operands)
-    for (const std::uint64_t b : operands)
+  for (const std::uint64_t a : operands) {
+    for (const std::uint64_t b : operands) {
       ASSERT_EQ(portable::MultiplyWide(a, b), MultiplyWide(a, b)) << a << " * " << b;
+      ExpectProduct(MultiplyWide(a, b), a, b);
+    }
+  }
   // (2^64 - 1)^2 = 2^128 - 2^65 + 1.
   EXPECT_EQ(MultiplyWide(kOnes, kOnes), (Wide{kOnes - 1, 1}));
+  EXPECT_EQ(MultiplyWide(kTop, 2), (Wide{1, 0}));
+  EXPECT_EQ(MultiplyWide(0x1'0000'0000, 0x1'0000'0000), (Wide{1, 0}));
 }
 
 // Checks the quotient by the identity quotient · divisor + remainder = dividend, remainder <

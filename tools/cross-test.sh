@@ -4,7 +4,8 @@
 #   tools/cross-test.sh TARGET...
 # TARGET: x86_64-clang i686 aarch64 armhf mingw64, aarch64-qt (the whole program and its Qt tests
 # as well, against Debian's arm64 Qt), wasm (WebAssembly with Debian's emscripten, under node,
-# with the web page's module and its script), or all. Each target builds in build-TARGET/. Prints
+# with the web page's module and its script, and that module against the native core, which it
+# builds in build-wasm-native/), or all. Each target builds in build-TARGET/. Prints
 # the time each target took. i686 runs on the machine's own x87 where it can, through qemu-i386
 # elsewhere; MIRNAVO_I686_RUNNER=qemu takes the qemu path everywhere.
 set -euo pipefail
@@ -52,6 +53,11 @@ for target in "${targets[@]}"; do
   if [ "$target" = wasm ]; then
     mapfile -t web_packages < <(grep -v '^#' tools/web-packages.txt)
     bash tools/install-packages.sh "${web_packages[@]}"
+    # The native core for the page's differential fuzz run, built for this machine.
+    cmake -S . -B build-wasm-native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF
+    cmake --build build-wasm-native --target mirnavo_recalculate_lines -j "$jobs"
+    options+=(-DMIRNAVO_NATIVE_RECALCULATE_LINES="$PWD/build-wasm-native/tests/mirnavo_recalculate_lines")
   fi
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$toolchain.cmake" \

@@ -3,6 +3,7 @@
 //   const core = await loadCore();
 //   const { texts } = core.setNumberLocale(",", ".");
 //   const { texts, error } = core.recalculate(fieldTexts);  // ten texts, Edit1 … Edit10
+//   const { memory, heap, inUse } = core.memoryUse();      // bytes
 //
 // `texts` are the ten fields after the call (after a failure, as the recalculation left them);
 // `error` is the error box's text, or null when no box opens.
@@ -160,6 +161,16 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
           module._mirnavo_announcer_pause_elapsed();
           return read(ANNOUNCEMENT);
         },
+      };
+    },
+    // The module's memory in bytes, what its allocator has taken of it and how much of that is
+    // in use: a session that goes on must not make any of them grow.
+    memoryUse() {
+      fresh();
+      return {
+        memory: bytes.length,
+        heap: module._mirnavo_heap_size(),
+        inUse: module._mirnavo_heap_in_use(),
       };
     },
   };

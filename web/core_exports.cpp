@@ -3,6 +3,7 @@
 // own strings, and reads back only those the call changed, through a table of addresses and
 // sizes. No text is ever cut at a NUL.
 #include <emscripten/emscripten.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstddef>
@@ -152,6 +153,16 @@ EMSCRIPTEN_KEEPALIVE void mirnavo_announcer_pause_elapsed() {
   Exchange& exchange = TheExchange();
   exchange.announcement = exchange.announcer ? exchange.announcer->PauseElapsed() : std::string();
   exchange.WriteTable();
+}
+
+// What the allocator has taken from the module's memory, and how much of it is in use, in
+// bytes: what web/core.js reports in memoryUse(), so that a long session can be checked for
+// growth.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_heap_size() {
+  return static_cast<std::uint32_t>(mallinfo().arena);
+}
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_heap_in_use() {
+  return static_cast<std::uint32_t>(mallinfo().uordblks);
 }
 
 }  // extern "C"

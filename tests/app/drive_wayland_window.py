@@ -363,9 +363,13 @@ def japanese_input(window, caption, shots):
     one change."""
     type_keys("-M", "shift", "-k", "Tab", "-m", "shift")
     wait_for_focus(window, "Edit2", "100", selected=True)
-    # Switches the focused input context to Mozc, as the trigger key would.
-    wait_until("fcitx5 to know the field", lambda: run("fcitx5-remote", "-o") is not None and
-               run("fcitx5-remote").strip() == "2")
+    # Switches the focused input context to Mozc, as the trigger key would, until fcitx5 says
+    # it is active (state 2); before fcitx5 knows the field, the switch has nothing to act on.
+    def mozc_active():
+        run("fcitx5-remote", "-o")  # fails while fcitx5 cannot be reached: polled again
+        return run("fcitx5-remote").strip() == "2"
+
+    wait_until("fcitx5 to know the field", mozc_active)
 
     # 「ひゃく」 converted to 百: not a number, so its one change shows one error box.
     window.watch("Edit2", "Edit6")

@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QtTest>
-#include <stdexcept>
+#include <iterator>
 
 #include "application.h"
 #include "exceptions.h"
+#include "failure_rows.h"
 #include "float_environment.h"
 #include "form_fixture.h"
 #include "gui_test_support.h"
@@ -88,22 +89,20 @@ void TestApplication::showCommand() {
 }
 
 void TestApplication::failureWhileBuildingShowsOneBoxAndReturnsZero_data() {
-  QTest::addColumn<int>("kind");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("an Exception shows its message") << 0 << "no window.";
-  QTest::newRow("an EAbort is shown here too") << 1 << "stopped.";
-  QTest::newRow("anything else shows an empty box") << 2 << "";
+  QTest::addColumn<int>("row");
+  for (int i = 0; i < static_cast<int>(std::size(mirnavo::testing::kFailureRows)); ++i)
+    QTest::newRow(mirnavo::testing::kFailureRows[i].name) << i;
 }
 
 void TestApplication::failureWhileBuildingShowsOneBoxAndReturnsZero() {
-  QFETCH(int, kind);
-  QFETCH(QString, text);
+  QFETCH(int, row);
+  const mirnavo::testing::FailureRow& failure = mirnavo::testing::kFailureRows[row];
+  const QString text = QString::fromStdString(failure.box_at_start);
   BoxCloser closer;
   const int result = mirnavo::RunMainWindow(
-      [kind]() -> TForm1* {
-        if (kind == 0) throw mirnavo::Exception("no window");
-        if (kind == 1) throw mirnavo::EAbort("stopped");
-        throw std::runtime_error("not an Exception");
+      [&failure]() -> TForm1* {
+        failure.raise();
+        return nullptr;
       },
       mirnavo::kShowDefault);
   QCOMPARE(result, 0);
@@ -137,29 +136,18 @@ void TestApplication::closingTheWindowEndsTheLoopWithZero() {
 }
 
 void TestApplication::handleFailure_data() {
-  QTest::addColumn<int>("kind");
-  QTest::addColumn<int>("boxes");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("Exception") << 0 << 1 << "bad value.";
-  QTest::newRow("derived floating-point failure")
-      << 1 << 1 << QString::fromUtf8("0 による浮動小数点数除算.");
-  QTest::newRow("EAbort is silent") << 2 << 0 << "";
-  QTest::newRow("foreign exception: empty box") << 3 << 1 << "";
+  QTest::addColumn<int>("row");
+  for (int i = 0; i < static_cast<int>(std::size(mirnavo::testing::kFailureRows)); ++i)
+    QTest::newRow(mirnavo::testing::kFailureRows[i].name) << i;
 }
 
 void TestApplication::handleFailure() {
-  QFETCH(int, kind);
-  QFETCH(int, boxes);
-  QFETCH(QString, text);
+  QFETCH(int, row);
+  const mirnavo::testing::FailureRow& failure = mirnavo::testing::kFailureRows[row];
+  const int boxes = failure.box ? 1 : 0;
+  const QString text = QString::fromStdString(failure.box.value_or(""));
   BoxCloser closer;
-  try {
-    if (kind == 0) throw mirnavo::EVariantTypeCastError("bad value");
-    if (kind == 1) mirnavo::RaiseZeroDivide();
-    if (kind == 2) throw mirnavo::EAbort("quiet");
-    throw 42;
-  } catch (...) {
-    mirnavo::HandleFailure(std::current_exception());
-  }
+  mirnavo::HandleFailure(mirnavo::testing::Raised(failure));
   QCOMPARE(closer.seen().size(), boxes);
   if (boxes > 0) {
     QCOMPARE(closer.seen().front().text, text);

@@ -7,16 +7,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
-#include <stdexcept>
+#include <iterator>
 
 #include "application.h"
 #include "controls.h"
 #include "exceptions.h"
+#include "failure_rows.h"
 #include "float_environment.h"
 #include "form_fixture.h"
 #include "gui_test_support.h"
 #include "number_format.h"
 #include "result_notice.h"
+#include "ui_file.h"
 #include "unit1.h"
 
 class TestUnit1 : public QObject {
@@ -344,25 +346,17 @@ void TestUnit1::boxBlocksInputToTheWindow() {
 }
 
 void TestUnit1::failuresFromTheHandler_data() {
-  QTest::addColumn<int>("kind");
-  QTest::addColumn<int>("boxes");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("message that ends in a dot") << 0 << 1 << "Already ended.";
-  QTest::newRow("empty message") << 1 << 1 << "";
-  QTest::newRow("EAbort shows nothing") << 2 << 0 << "";
-  QTest::newRow("not an Exception") << 3 << 1 << "";
+  QTest::addColumn<int>("row");
+  for (int i = 0; i < static_cast<int>(std::size(mirnavo::testing::kFailureRows)); ++i)
+    QTest::newRow(mirnavo::testing::kFailureRows[i].name) << i;
 }
 
 void TestUnit1::failuresFromTheHandler() {
-  QFETCH(int, kind);
-  QFETCH(int, boxes);
-  QFETCH(QString, text);
-  Window w(kDesignDpi, [kind](mirnavo::FieldTexts&) {
-    if (kind == 0) throw mirnavo::EVariantTypeCastError("Already ended.");
-    if (kind == 1) throw mirnavo::Exception("");
-    if (kind == 2) throw mirnavo::EAbort("");
-    throw std::logic_error("foreign");
-  });
+  QFETCH(int, row);
+  const mirnavo::testing::FailureRow& failure = mirnavo::testing::kFailureRows[row];
+  const int boxes = failure.box ? 1 : 0;
+  const QString text = QString::fromStdString(failure.box.value_or(""));
+  Window w(kDesignDpi, [&failure](mirnavo::FieldTexts&) { failure.raise(); });
   w.ShowActive();
   BoxCloser closer;
   w.Type(QStringLiteral("5"));
@@ -485,60 +479,49 @@ void TestUnit1::bevelDrawsARaisedOutline() {
 
 void TestUnit1::fieldsTellScreenReadersWhatTheyHold_data() {
   QTest::addColumn<int>("field");
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<QString>("description");
   QTest::addColumn<bool>("read_only");
   // The heading whose buddy the field is; a heading has one buddy, the row 1 field.
   QTest::addColumn<QString>("heading");
   // The label a screen reader is given as the field's own: only a heading whose text is the
   // field's name, which a screen reader speaks in place of the name.
   QTest::addColumn<QString>("label");
-  const QString rounded = QStringLiteral("小数点第２位未満を四捨五入した計算結果です。");
-  const QString distance = QStringLiteral("の走行距離。平均燃費で割って燃料使用量を求めます。");
-  const QString economy = QStringLiteral("の平均燃費。燃料1単位あたりに走れる距離です。");
-  const QString used = QStringLiteral("の燃料使用量（走行距離÷平均燃費）。") + rounded;
-  const QString cost = QStringLiteral("の燃料代金（燃料使用量×ガソリン単価）。") + rounded;
-  QTest::newRow("Edit1") << 1 << "ガソリン単価"
-                         << "ガソリン1単位あたりの価格。1行目と2行目の燃料代金の計算に使います。"
-                         << false << "Label3"
+  QTest::newRow("Edit1") << 1 << false << "Label3"
                          << "Label3";
-  QTest::newRow("Edit2") << 2 << "走行距離 1行目"
-                         << "1行目" + distance << false << "Label1"
+  QTest::newRow("Edit2") << 2 << false << "Label1"
                          << "";
-  QTest::newRow("Edit3") << 3 << "走行距離 2行目"
-                         << "2行目" + distance << false << ""
+  QTest::newRow("Edit3") << 3 << false << ""
                          << "";
-  QTest::newRow("Edit4") << 4 << "平均燃費 1行目"
-                         << "1行目" + economy << false << "Label2"
+  QTest::newRow("Edit4") << 4 << false << "Label2"
                          << "";
-  QTest::newRow("Edit5") << 5 << "平均燃費 2行目"
-                         << "2行目" + economy << false << ""
+  QTest::newRow("Edit5") << 5 << false << ""
                          << "";
-  QTest::newRow("Edit6") << 6 << "燃料使用量 1行目"
-                         << "1行目" + used << true << "Label4"
+  QTest::newRow("Edit6") << 6 << true << "Label4"
                          << "";
-  QTest::newRow("Edit7") << 7 << "燃料使用量 2行目"
-                         << "2行目" + used << true << ""
+  QTest::newRow("Edit7") << 7 << true << ""
                          << "";
-  QTest::newRow("Edit8") << 8 << "燃料代金 1行目"
-                         << "1行目" + cost << true << "Label5"
+  QTest::newRow("Edit8") << 8 << true << "Label5"
                          << "";
-  QTest::newRow("Edit9") << 9 << "燃料代金 2行目"
-                         << "2行目" + cost << true << ""
+  QTest::newRow("Edit9") << 9 << true << ""
                          << "";
-  QTest::newRow("Edit10") << 10 << "燃料代金差"
-                          << "1行目と2行目の燃料代金の差。符号を付けず、" + rounded << true
-                          << "Label7"
+  QTest::newRow("Edit10") << 10 << true << "Label7"
                           << "Label7";
 }
 
 void TestUnit1::fieldsTellScreenReadersWhatTheyHold() {
   QFETCH(int, field);
-  QFETCH(QString, name);
-  QFETCH(QString, description);
   QFETCH(bool, read_only);
   QFETCH(QString, heading);
   QFETCH(QString, label);
+  // The texts as the form definition gives them.
+  const std::string edit_name = "Edit" + std::to_string(field);
+  QString name, description;
+  for (const mirnavo::testing::UiWidget& widget :
+       mirnavo::testing::ReadUiWidgets(MIRNAVO_UNIT1_UI)) {
+    if (widget.name != edit_name) continue;
+    name = QString::fromStdString(widget.accessible_name);
+    description = QString::fromStdString(widget.accessible_description);
+  }
+  QVERIFY2(!name.isEmpty() && !description.isEmpty(), "the form gives the field no texts");
   Window w;
   w.ShowActive();
   QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(w.edit(field));

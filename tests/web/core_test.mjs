@@ -90,12 +90,21 @@ test('results of every length come back whole', async () => {
   }
 });
 
-test('texts larger than the initial memory do not break later calls', async () => {
+test('what comes back through the memory after it grew is read from the new memory', async () => {
   const core = await loadCore({ wasmBinary });
-  const huge = 'x'.repeat(32 * 1024 * 1024);
-  const { texts, error } = core.recalculate(fields(huge, '100', '15'));
-  assert.equal(texts[0].length, huge.length);
-  assert.notEqual(error, null);
+  const before = core.memoryUse().memory;
+  // A unit price behind 32 MB of spaces: the memory grows while the text is written and while
+  // the core copies it, and the results and the box text are then read from the grown memory.
+  const padded = ' '.repeat(32 * 1024 * 1024) + '150';
+  const { texts, error } = core.recalculate(fields(padded, '100', '15'));
+  assert.ok(core.memoryUse().memory > before, 'the memory did not grow');
+  assert.equal(error, null);
+  assert.deepEqual(texts.slice(5), ['6.67', '0', '1000.50', '0', '1000.5']);
+  const huge = 'x'.repeat(40 * 1024 * 1024);
+  const failed = core.recalculate(fields(huge, '200', '15'));
+  assert.equal(failed.error, 'String型から Double 型へのバリアント型変換はできません.');
+  // The fuel used is written before the unit price is read; the rest are as the page gave them.
+  assert.deepEqual(failed.texts.slice(5), ['13.33', '0', '0', '0', '0']);
   assert.deepEqual(core.recalculate(fields('150', '100', '15')).texts[7], '1000.50');
 });
 

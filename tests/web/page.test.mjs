@@ -361,6 +361,33 @@ for (const name of BROWSERS) {
       }
     });
 
+    test("a module that cannot load opens the error box and leaves the form shut", async () => {
+      const site = mkdtempSync(path.join(tmpdir(), "mirnavo-site-"));
+      cpSync(SITE, site, { recursive: true });
+      writeFileSync(path.join(site, "mirnavo-core.wasm"), "not a WebAssembly module\n");
+      const own = await serve(site);
+      try {
+        const page = await browser.newPage();
+        await page.goto(own.url);
+        await page.waitForFunction(() => document.getElementById("ErrorBox").open, WAIT);
+        const box = await errorBox(page);
+        assert.equal(box.modal, true);
+        assert.equal(box.caption, "Mirnavo");
+        assert.notEqual(box.text, "", "the box says why");
+        assert.deepEqual(
+          await page.evaluate(() => {
+            const form = document.getElementById("Form1");
+            return { inert: form.inert, ready: "ready" in form.dataset };
+          }),
+          { inert: true, ready: false },
+        );
+        await page.close();
+      } finally {
+        await own.stop();
+        rmSync(site, { recursive: true, force: true });
+      }
+    });
+
     test("after one visit the page loads and calculates with the server gone", async () => {
       const own = await serve();
       const page = await open(browser, own.url);

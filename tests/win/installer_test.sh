@@ -2,8 +2,9 @@
 # The installer's round trip under Wine, in a fresh prefix of its own: a silent install; the
 # installed files, the Start-menu shortcut and the Uninstall entry with their values; the program
 # started from the shortcut's target until its window shows, then closed; a silent uninstall
-# through the entry's QuietUninstallString, after which the user's folders and registry must be
-# as they were before the install.
+# through the entry's QuietUninstallString, which leaves a file of the user's own in the folder;
+# the same into a folder chosen with /D=; after all of it the user's folders and registry, values
+# included, must be as they were before the install.
 # Usage: installer_test.sh INSTALLER PROGRAM WINDOW_PROBE INSTALL_PROBE VERSION WORK_DIR
 # PROGRAM is the mirnavo.exe the installer was made from; WORK_DIR keeps the prefix (made anew on
 # every run) and the listings compared.
@@ -59,15 +60,24 @@ entry_value() {
 }
 entry_exists() { wine reg query "$uninstall_key" >/dev/null 2>&1; }
 
-# Everything under the user's profile, and the keys of the user's registry hive: what a per-user
-# installer may touch. Left out: Wine's own keys, and the console's settings, which Windows has
-# from the start and Wine makes when a console first opens (the uninstaller's clean-up runs in one).
+# Everything under the user's profile, and the user's registry hive with its values: what a
+# per-user installer may touch. Each value is listed with its key, so that a value left under a
+# key that was there before shows as well as a key left behind. Left out: Wine's own keys, and
+# the console's settings, which Windows has from the start and Wine makes when a console first
+# opens (the uninstaller's clean-up runs in one).
 snapshot() {
   (cd "$WINEPREFIX/drive_c/users" && find . | sort) >"$1.files"
   wine reg export HKCU "$1.reg.raw" /y >/dev/null 2>&1
-  iconv -f UTF-16LE -t UTF-8 "$1.reg.raw" | tr -d '\r' | grep '^\[' |
-    grep -v -i -e '^\[HKEY_CURRENT_USER\\Software\\Wine' -e '^\[HKEY_CURRENT_USER\\Console' |
-    sort >"$1.keys"
+  iconv -f UTF-16LE -t UTF-8 "$1.reg.raw" | tr -d '\r' | awk '
+    /^\[/ {
+      key = $0
+      lower = tolower(key)
+      skip = index(lower, "[hkey_current_user\\software\\wine") == 1 ||
+             index(lower, "[hkey_current_user\\console") == 1
+      if (!skip) print key
+      next
+    }
+    !skip && NF { print key " " $0 }' | sort >"$1.keys"
 }
 
 local_appdata=$(windows_variable LOCALAPPDATA)
@@ -78,6 +88,9 @@ shortcut="$start_menu/Mirnavo.lnk"
 
 snapshot "$work/before"
 [ ! -e "$install_dir" ] || fail "$install_dir exists before the install"
+programs_dir=$(dirname "$install_dir")
+programs_existed=false
+[ ! -e "$programs_dir" ] || programs_existed=true
 
 # The installer declares that it runs as the user who starts it, without elevation.
 grep -a -q 'level="asInvoker"' "$installer" || fail "the installer does not run as invoker"
@@ -135,18 +148,55 @@ app=
 
 # The uninstaller copies itself out of the folder it removes and returns at once; its copy does
 # the work.
-quiet=$(entry_value QuietUninstallString)
-uninstaller=${quiet%\" /S}
-uninstaller=${uninstaller#\"}
-wine "$uninstaller" /S || fail "the silent uninstall ended with exit code $?"
-gone() { [ ! -e "$install_dir" ] && [ ! -e "$shortcut" ] && ! entry_exists; }
-wait_for 60 gone || fail "after the uninstall: folder $([ -e "$install_dir" ] && ls -A "$install_dir"),
+uninstall() {
+  local quiet uninstaller
+  quiet=$(entry_value QuietUninstallString)
+  uninstaller=${quiet%\" /S}
+  uninstaller=${uninstaller#\"}
+  wine "$uninstaller" /S || fail "the silent uninstall ended with exit code $?"
+}
+# A file of the user's own in the installed folder: the uninstall removes what it installed and
+# leaves that file, and with it the folder.
+echo "the user's notes" >"$install_dir/notes.txt"
+uninstall
+gone() {
+  [ "$(ls -A "$install_dir")" = notes.txt ] && [ ! -e "$shortcut" ] && ! entry_exists
+}
+wait_for 60 gone || fail "after the uninstall: folder $(ls -A "$install_dir" 2>/dev/null),
   shortcut $([ -e "$shortcut" ] && echo left || echo gone), entry $(entry_exists && echo left || echo gone)"
+[ "$(cat "$install_dir/notes.txt")" = "the user's notes" ] || fail "the user's own file changed"
+rm "$install_dir/notes.txt"
+rmdir "$install_dir"
+$programs_existed || rmdir "$programs_dir"
+
+# /D=FOLDER installs into a folder the user chose (one that exists; under Wine its name has no
+# space, as Wine quotes such an argument and the installer takes /D= only unquoted): the
+# files, the shortcut and the entry all lead there, nothing goes to the default folder, and the
+# uninstall removes it again.
+chosen_parent=$(unix_path "$local_appdata\\ChosenPlace")
+mkdir -p "$chosen_parent"
+chosen_windows="$local_appdata\\ChosenPlace\\Mirnavo"
+chosen=$(unix_path "$chosen_windows")
+wine "$installer" /S "/D=$chosen_windows" || fail "the install with /D ended with exit code $?"
+for file in mirnavo.exe LICENSE README.txt uninstall.exe; do
+  [ -f "$chosen/$file" ] || fail "$chosen/$file is missing after the install with /D"
+done
+[ ! -e "$install_dir" ] || fail "the install with /D wrote to the default folder $install_dir"
+[ "$(entry_value InstallLocation)" = "$chosen_windows" ] ||
+  fail "Uninstall entry InstallLocation is '$(entry_value InstallLocation)' after /D"
+mapfile -t link < <(wine "$install_probe" shortcut "$(winepath -w "$shortcut" | tr -d '\r')")
+[ "${link[0]:-}" = "$chosen_windows\\mirnavo.exe" ] ||
+  fail "after /D the shortcut leads to '${link[0]:-}'"
+uninstall
+wait_for 60 bash -c "[ ! -e '$chosen' ] && [ ! -e '$shortcut' ]" ||
+  fail "after the uninstall of the /D install: folder $(ls -A "$chosen" 2>/dev/null)"
+entry_exists && fail "the Uninstall entry is left after the uninstall of the /D install"
+rmdir "$chosen_parent"
 # Its copy may still be deleting itself from the temporary folder.
 snapshot "$work/after"
 same() { snapshot "$work/after" && cmp -s "$work/before.files" "$work/after.files"; }
 wait_for 30 same || fail "files left behind or removed:
 $(diff "$work/before.files" "$work/after.files" || true)"
-diff "$work/before.keys" "$work/after.keys" >/dev/null || fail "registry keys left behind or removed:
+diff "$work/before.keys" "$work/after.keys" >/dev/null || fail "registry keys or values left behind or removed:
 $(diff "$work/before.keys" "$work/after.keys" || true)"
 echo "installer round trip: ok ($(stat -c %s "$installer") bytes)"

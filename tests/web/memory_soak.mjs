@@ -1,0 +1,81 @@
+// A long session through web/core.js: one million keystrokes, a typing script repeated, must
+// leave the module's memory, its allocator's heap and the bytes in use where they were after
+// the first thousand, at the same point of the script.
+//   node memory_soak.mjs MODULE_DIR [KEYSTROKES]
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const [moduleDir, count] = process.argv.slice(2);
+if (!moduleDir) throw new Error('usage: node memory_soak.mjs MODULE_DIR [KEYSTROKES]');
+const keystrokes = Number(count ?? 1000000);
+const { loadCore } = await import(pathToFileURL(path.join(moduleDir, 'core.js')).href);
+const core = await loadCore({ wasmBinary: await readFile(path.join(moduleDir, 'mirnavo-core.wasm')) });
+
+// One round of the script, as key presses in the five inputs: each gives the field's new text.
+// It ends where it started (every input "0"), with the results that its last rows left.
+function* round() {
+  const texts = ['0', '0', '0', '0', '0'];
+  function* type(field, text) {
+    for (const character of text) {
+      texts[field] = (texts[field] === '0' ? '' : texts[field]) + character;
+      yield texts;
+    }
+  }
+  function* erase(field) {
+    while (texts[field] !== '') {
+      texts[field] = texts[field].slice(0, -1);
+      yield texts;
+    }
+    texts[field] = '0';
+    yield texts;
+  }
+  function* paste(field, text) {
+    texts[field] = text;
+    yield texts;
+  }
+  yield* type(0, '148.5');
+  yield* type(1, '350');
+  yield* type(3, '12.3');
+  yield* type(2, '４２０');
+  yield* type(4, '9.8');
+  yield* type(3, 'x');  // an error box
+  yield* paste(3, '12.3');
+  yield* paste(4, '0');
+  yield* type(4, '0.0');  // a division by zero
+  yield* paste(1, `${' '.repeat(300)}350`);
+  yield* paste(2, '\u2212420😀');
+  yield* paste(2, '420');
+  yield* paste(0, '1'.repeat(5000));
+  yield* paste(0, '148.5');
+  for (const field of [0, 1, 2, 3, 4]) yield* erase(field);
+}
+
+let page = Array(10).fill('0');
+let done = 0;
+let boxes = 0;
+const press = (inputs) => {
+  page = [...inputs, ...page.slice(5)];
+  const { texts, error } = core.recalculate(page);
+  page = texts;
+  if (error !== null) ++boxes;
+  ++done;
+};
+
+// Rounds until the first thousand keystrokes are past; the state there is the reference.
+while (done < 1000) for (const inputs of round()) press(inputs);
+const reference = { at: done, use: core.memoryUse(), texts: page.slice() };
+let highest = { ...reference.use };
+while (done < keystrokes) {
+  for (const inputs of round()) press(inputs);
+  const use = core.memoryUse();
+  for (const key of Object.keys(highest)) highest[key] = Math.max(highest[key], use[key]);
+}
+const last = core.memoryUse();
+console.log(`${done} keystrokes (${boxes} error boxes): after ${reference.at} ` +
+  `${JSON.stringify(reference.use)}, at the end ${JSON.stringify(last)}, highest ` +
+  `${JSON.stringify(highest)}`);
+assert.deepEqual(page, reference.texts, 'the script does not end where it did');
+assert.deepEqual(last, reference.use, 'the memory used changed over the session');
+assert.deepEqual(highest, reference.use, 'the memory used grew during the session');
