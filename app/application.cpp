@@ -97,7 +97,11 @@ void ShowFailure(std::string_view message) {
     box.setTextFormat(Qt::PlainText);
     // Blocks input to every window of the program until it is closed.
     box.setWindowModality(Qt::ApplicationModal);
+    // The screen reader reads the box; no result is announced over it.
+    const QPointer<TForm1> form = Form1;
+    if (form != nullptr) form->ErrorBoxChanged(true);
     box.exec();
+    if (form != nullptr) form->ErrorBoxChanged(false);
   }
   // Not every window system hands activation back to the owner of a closed box: give it
   // back, and the focus to the control that had it, which keeps its caret and selection.

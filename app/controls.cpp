@@ -1,13 +1,16 @@
 #include "controls.h"
 
+#include "accessible_edit.h"
+
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { InstallAccessibleInterfaces(); }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
   const bool first_focus = !has_had_focus_;
@@ -54,6 +57,15 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
     event->ignore();
     return;
   }
+  ApplyInputMethodEvent(event);
+  // After the event, so that a commit's change comes before the end of its composition.
+  const bool composing = !event->preeditString().isEmpty();
+  if (composing == composing_) return;
+  composing_ = composing;
+  emit CompositionChanged(composing);
+}
+
+void TEdit::ApplyInputMethodEvent(QInputMethodEvent* event) {
   const bool commits = !event->commitString().isEmpty() || event->replacementLength() > 0;
   const bool composes = !event->preeditString().isEmpty();
   // QLineEdit deletes the selection as soon as a composition starts over it. That deletion
@@ -73,6 +85,19 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
   setText(composing_over_->text);
   setSelection(composing_over_->start, composing_over_->length);
   composing_over_.reset();
+}
+
+QRect TEdit::CharacterRect(int offset) const {
+  const QString shown = displayText();
+  if (offset < 0 || offset >= shown.size()) return {};
+  // The caret's rectangle is the one place QLineEdit gives away where its text is drawn; the
+  // character's edge lies the width of the text between them away from it. cursorRect() pads
+  // the caret by 5 pixels on its left.
+  const QRect caret = cursorRect();
+  const QFontMetrics metrics(font());
+  const int x = caret.left() + 5 + metrics.horizontalAdvance(shown.left(offset)) -
+                metrics.horizontalAdvance(shown.left(cursorPosition()));
+  return QRect(x, caret.top(), metrics.horizontalAdvance(shown.at(offset)), caret.height());
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {

@@ -20,6 +20,13 @@ class TEdit : public QLineEdit {
   using QLineEdit::inputMethodQuery;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+  // Where the character at offset is drawn, in the field's coordinates; null past the text.
+  QRect CharacterRect(int offset) const;
+
+ signals:
+  // An input method began (true) or ended (false) a composition in the field.
+  void CompositionChanged(bool composing);
+
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -30,6 +37,7 @@ class TEdit : public QLineEdit {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  void ApplyInputMethodEvent(QInputMethodEvent* event);
   void StartReadOnlyCaret();
 
   bool has_had_focus_ = false;
@@ -44,6 +52,7 @@ class TEdit : public QLineEdit {
     int length = 0;
   };
   std::optional<HeldSelection> composing_over_;
+  bool composing_ = false;
 };
 
 // A rectangular frame of one-pixel lines; the inside is not painted. Raised: left and top in

@@ -11,6 +11,7 @@
 #include "application.h"
 #include "controls.h"
 #include "layout.h"
+#include "result_notice.h"
 #include "scaling.h"
 #include "ui_unit1.h"
 
@@ -62,6 +63,14 @@ TForm1::TForm1(int screen_dpi, Recalculation recalculation, QWidget* parent)
   QCoreApplication::instance()->installEventFilter(this);
   ScaleToResolution(screen_dpi > 0 ? screen_dpi : PrimaryScreenDpi());
   FitControls();
+  // After the layout, which it takes no part in.
+  result_notice_ = new TResultNotice(ui_->Edit10->accessibleName().toStdString(),
+                                     ReadText(mirnavo::Field::Edit10), this);
+  for (QLineEdit* edit : fields_) {
+    if (auto* input = qobject_cast<TEdit*>(edit); input != nullptr && !input->isReadOnly())
+      connect(input, &TEdit::CompositionChanged, result_notice_,
+              &TResultNotice::CompositionChanged);
+  }
 }
 
 TForm1::~TForm1() = default;
@@ -169,6 +178,8 @@ void TForm1::Edit4Change() { RunRecalculation(); }
 void TForm1::Edit3Change() { RunRecalculation(); }
 void TForm1::Edit5Change() { RunRecalculation(); }
 
+void TForm1::ErrorBoxChanged(bool open) { result_notice_->ErrorBoxChanged(open); }
+
 void TForm1::RunRecalculation() {
   // No failure may leave a handler: Qt's event delivery is not exception-safe.
   try {
@@ -176,4 +187,5 @@ void TForm1::RunRecalculation() {
   } catch (...) {
     mirnavo::HandleFailure(std::current_exception());
   }
+  result_notice_->ResultsChanged(ReadText(mirnavo::Field::Edit10));
 }

@@ -8,6 +8,8 @@
 
 #include "recalculate.h"
 
+class TResultNotice;
+
 namespace Ui {
 class TForm1;
 }
@@ -31,6 +33,11 @@ class TForm1 : public QWidget, public mirnavo::FieldTexts {
   std::string ReadText(mirnavo::Field field) const override;
   void WriteText(mirnavo::Field field, const std::string& text) override;
 
+  // The error box opened (true) or closed (false) over the window: no announcement meanwhile.
+  void ErrorBoxChanged(bool open);
+  // What tells screen readers the new difference.
+  TResultNotice& ResultNotice() const { return *result_notice_; }
+
  public slots:
   void Edit1Change();
   void Edit2Change();
@@ -51,6 +58,7 @@ class TForm1 : public QWidget, public mirnavo::FieldTexts {
   std::unique_ptr<Ui::TForm1> ui_;
   std::array<QLineEdit*, 10> fields_{};
   Recalculation recalculation_;
+  TResultNotice* result_notice_ = nullptr;
 };
 
 // The one main window, while the program runs.

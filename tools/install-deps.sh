@@ -18,6 +18,8 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 nsis
   # The program on Wayland, and its test on a headless compositor with Japanese input.
   qt6-wayland sway wtype grim util-linux procps fcitx5 fcitx5-mozc fcitx5-frontend-qt6
+  # A real screen reader reading the program, in its test.
+  orca
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -26,8 +26,9 @@ def property_value(widget, name):
 
 def form_fields(form_path):
     """Every edit field of the form, in the form's order: its object name, accessible name and
-    description, whether it is read-only, the text of the label whose buddy it is, and its
-    initial text."""
+    description, whether it is read-only, the text of the label that labels it, and its initial
+    text. A label labels the field whose buddy it is only when its text is the field's name: a
+    column heading is not a field's label, which a screen reader would speak in its place."""
     root = ElementTree.parse(form_path).getroot()
     widgets = list(root.iter("widget"))
     label_for = {}
@@ -49,7 +50,8 @@ def form_fields(form_path):
             "name": name,
             "description": description,
             "read_only": property_value(widget, "readOnly") == "true",
-            "labelled_by": label_for.get(object_name),
+            "labelled_by": label_for.get(object_name) if label_for.get(object_name) == name
+            else None,
             "text": property_value(widget, "text") or "",
         })
     names = [field["name"] for field in fields]

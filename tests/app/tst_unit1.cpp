@@ -17,6 +17,7 @@
 #include "form_fixture.h"
 #include "gui_test_support.h"
 #include "number_format.h"
+#include "result_notice.h"
 #include "ui_file.h"
 #include "unit1.h"
 
@@ -51,6 +52,10 @@ class TestUnit1 : public QObject {
   void inputMethodCommitIsOneChange_data();
   void inputMethodCommitIsOneChange();
   void inputMethodsLeaveResultFieldsAlone();
+  void screenReadersReadTheWholeValue();
+  void screenReadersCannotWriteResults();
+  void differenceIsAnnouncedOnceAfterThePause();
+  void noAnnouncementDuringAComposition();
 };
 
 void TestUnit1::buildingAndShowingRunsNothing() {
@@ -476,22 +481,36 @@ void TestUnit1::fieldsTellScreenReadersWhatTheyHold_data() {
   QTest::addColumn<int>("field");
   QTest::addColumn<bool>("read_only");
   // The heading whose buddy the field is; a heading has one buddy, the row 1 field.
+  QTest::addColumn<QString>("heading");
+  // The label a screen reader is given as the field's own: only a heading whose text is the
+  // field's name, which a screen reader speaks in place of the name.
   QTest::addColumn<QString>("label");
-  QTest::newRow("Edit1") << 1 << false << "Label3";
-  QTest::newRow("Edit2") << 2 << false << "Label1";
-  QTest::newRow("Edit3") << 3 << false << "";
-  QTest::newRow("Edit4") << 4 << false << "Label2";
-  QTest::newRow("Edit5") << 5 << false << "";
-  QTest::newRow("Edit6") << 6 << true << "Label4";
-  QTest::newRow("Edit7") << 7 << true << "";
-  QTest::newRow("Edit8") << 8 << true << "Label5";
-  QTest::newRow("Edit9") << 9 << true << "";
-  QTest::newRow("Edit10") << 10 << true << "Label7";
+  QTest::newRow("Edit1") << 1 << false << "Label3"
+                         << "Label3";
+  QTest::newRow("Edit2") << 2 << false << "Label1"
+                         << "";
+  QTest::newRow("Edit3") << 3 << false << ""
+                         << "";
+  QTest::newRow("Edit4") << 4 << false << "Label2"
+                         << "";
+  QTest::newRow("Edit5") << 5 << false << ""
+                         << "";
+  QTest::newRow("Edit6") << 6 << true << "Label4"
+                         << "";
+  QTest::newRow("Edit7") << 7 << true << ""
+                         << "";
+  QTest::newRow("Edit8") << 8 << true << "Label5"
+                         << "";
+  QTest::newRow("Edit9") << 9 << true << ""
+                         << "";
+  QTest::newRow("Edit10") << 10 << true << "Label7"
+                          << "Label7";
 }
 
 void TestUnit1::fieldsTellScreenReadersWhatTheyHold() {
   QFETCH(int, field);
   QFETCH(bool, read_only);
+  QFETCH(QString, heading);
   QFETCH(QString, label);
   // The texts as the form definition gives them.
   const std::string edit_name = "Edit" + std::to_string(field);
@@ -514,19 +533,22 @@ void TestUnit1::fieldsTellScreenReadersWhatTheyHold() {
   QCOMPARE(bool(edit->state().readOnly), read_only);
   QVERIFY(edit->state().focusable);
 
+  // The heading stays the field's buddy, for whatever a buddy gives keyboard users.
+  if (!heading.isEmpty())
+    QCOMPARE(qobject_cast<QLabel*>(w.child(qPrintable(heading)))->buddy(), w.edit(field));
   const auto labelled_by = edit->relations(QAccessible::Label);
   if (label.isEmpty()) {
     QVERIFY(labelled_by.isEmpty());
     return;
   }
   QCOMPARE(labelled_by.size(), 1);
-  auto* heading = qobject_cast<QLabel*>(labelled_by.front().first->object());
-  QVERIFY(heading != nullptr);
-  QCOMPARE(heading->objectName(), label);
-  QCOMPARE(heading->buddy(), w.edit(field));
+  auto* labelling = qobject_cast<QLabel*>(labelled_by.front().first->object());
+  QVERIFY(labelling != nullptr);
+  QCOMPARE(labelling->objectName(), label);
+  QCOMPARE(labelling->buddy(), w.edit(field));
   // The heading's own name is its text, unchanged by the buddy: it shows no mnemonic.
-  QCOMPARE(labelled_by.front().first->text(QAccessible::Name), heading->text());
-  QVERIFY(!heading->text().contains(QLatin1Char('&')));
+  QCOMPARE(labelled_by.front().first->text(QAccessible::Name), labelling->text());
+  QVERIFY(!labelling->text().contains(QLatin1Char('&')));
   const auto labels = labelled_by.front().first->relations(QAccessible::Labelled);
   QCOMPARE(labels.size(), 1);
   QCOMPARE(labels.front().first->object(), w.edit(field));
@@ -659,6 +681,111 @@ void TestUnit1::inputMethodsLeaveResultFieldsAlone() {
   SendImeStep(cost, Commit("９"));
   QCOMPARE(cost->text(), QStringLiteral("0"));
   QCOMPARE(w.runs, 0);
+}
+
+void TestUnit1::screenReadersReadTheWholeValue() {
+  Window w;
+  w.ShowActive();
+  w.FillInTabOrder({"148.5"});
+  QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(w.edit(1));
+  QAccessibleTextInterface* text = edit->textInterface();
+  QVERIFY(text != nullptr);
+  QCOMPARE(text->characterCount(), 5);
+  QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("148.5"));
+  // Every offset lies in a run of attributes; a screen reader that reads the text run by run
+  // gets all of it, the last character included.
+  for (int offset = 0; offset < 5; ++offset) {
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->attributes(offset, &start, &end), QString());
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 5);
+  }
+  // Characters left to right, each found again at its own place.
+  int previous_right = -1;
+  for (int offset = 0; offset < 5; ++offset) {
+    const QRect character = text->characterRect(offset);
+    QVERIFY2(!character.isEmpty(), qPrintable(QString::number(offset)));
+    QVERIFY(character.left() >= previous_right);
+    previous_right = character.right();
+    QCOMPARE(text->offsetAtPoint(character.center() - QPoint(character.width() / 4, 0)), offset);
+  }
+  QVERIFY(text->characterRect(5).isNull());
+}
+
+void TestUnit1::screenReadersCannotWriteResults() {
+  Window w;
+  w.ShowActive();
+  QAccessibleInterface* input = QAccessible::queryAccessibleInterface(w.edit(2));
+  QAccessibleInterface* result = QAccessible::queryAccessibleInterface(w.edit(10));
+  input->editableTextInterface()->replaceText(0, 1, QStringLiteral("350"));
+  QCOMPARE(w.edit(2)->text(), QStringLiteral("350"));
+  QCOMPARE(w.runs, 1);
+  result->editableTextInterface()->insertText(0, QStringLiteral("9"));
+  result->setText(QAccessible::Value, QStringLiteral("9"));
+  QCOMPARE(w.edit(10)->text(), QStringLiteral("0"));
+  QCOMPARE(w.runs, 1);
+}
+
+namespace {
+
+// Gives the input fields their texts one after another with no event handled in between, as
+// fast typing does: no pause can elapse on the way, however slow the machine.
+void FillAtOnce(const Window& w, const QStringList& values) {
+  const int tab_order[] = {1, 2, 4, 3, 5};
+  for (int i = 0; i < values.size(); ++i) w.edit(tab_order[i])->setText(values[i]);
+}
+
+}  // namespace
+
+void TestUnit1::differenceIsAnnouncedOnceAfterThePause() {
+  Window w;
+  w.ShowActive();
+  TResultNotice& notice = w.form.ResultNotice();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&notice);
+  QCOMPARE(accessible->role(), QAccessible::Notification);
+  QSignalSpy announced(&notice, &TResultNotice::Announced);
+  QElapsedTimer since_last_change;
+  FillAtOnce(w, {"148.5", "350", "12.3", "350", "18.7"});
+  since_last_change.start();
+  QVERIFY(announced.wait(10000));
+  QVERIFY(since_last_change.elapsed() >= mirnavo::kAnnouncementPauseMilliseconds);
+  // Only the last difference, not those on the way to it.
+  QCOMPARE(announced.size(), 1);
+  const QString expected = QStringLiteral("燃料代金差 1446.39");
+  QCOMPARE(announced.front().front().toString(), expected);
+  QCOMPARE(accessible->text(QAccessible::Name), expected);
+  QVERIFY(notice.isVisible());
+  QCOMPARE(notice.size(), QSize(0, 0));
+  // Changes that end with the same difference again are not announced.
+  w.edit(5)->setText(QStringLiteral("18."));
+  w.edit(5)->setText(QStringLiteral("18.7"));
+  QVERIFY(!announced.wait(2 * mirnavo::kAnnouncementPauseMilliseconds));
+  QCOMPARE(announced.size(), 1);
+}
+
+void TestUnit1::noAnnouncementDuringAComposition() {
+  Window w;
+  w.ShowActive();
+  QSignalSpy announced(&w.form.ResultNotice(), &TResultNotice::Announced);
+  FillAtOnce(w, {"148.5", "350", "12.3", "350"});
+  QVERIFY(announced.wait(10000));
+  QCOMPARE(announced.back().front().toString(), QStringLiteral("燃料代金差 4226.31"));
+  // Row 2's economy: "１８．７" committed while the input method goes on composing.
+  QLineEdit* economy = w.edit(5);
+  economy->setFocus(Qt::TabFocusReason);
+  SendImeStep(economy, Preedit("１"));
+  SendImeStep(economy, {QStringLiteral("ひ"), QStringLiteral("１８．７"), 0, 0});
+  QCOMPARE(w.edit(10)->text(), QStringLiteral("1446.39"));
+  QVERIFY(!announced.wait(2 * mirnavo::kAnnouncementPauseMilliseconds));
+  // The composition ends without a commit: the pause starts then.
+  QElapsedTimer since_end;
+  SendImeStep(economy, Preedit(""));
+  since_end.start();
+  QVERIFY(announced.wait(10000));
+  QVERIFY(since_end.elapsed() >= mirnavo::kAnnouncementPauseMilliseconds);
+  QCOMPARE(announced.size(), 2);
+  QCOMPARE(announced.back().front().toString(), QStringLiteral("燃料代金差 1446.39"));
 }
 
 int main(int argc, char* argv[]) {
