@@ -87,11 +87,11 @@ DecimalForm ToDecimalForm(Extended magnitude) {
   return form;
 }
 
-// The text is built here and copied into the string once: most texts then fit into the
-// string's own buffer and need no allocation.
-class TextBuffer {
+// Appends characters to a caller's buffer of kNumberTextCapacity.
+class TextWriter {
  public:
-  void Push(char c) { chars_[length_++] = c; }
+  explicit TextWriter(char* out) : out_(out) {}
+  void Push(char c) { out_[length_++] = c; }
   void Append(const char* chars, int count) {
     for (int i = 0; i < count; ++i) Push(chars[i]);
   }
@@ -107,29 +107,34 @@ class TextBuffer {
     } while (value != 0);
     while (count > 0) Push(digits[--count]);
   }
-  std::string Text() const { return std::string(chars_, static_cast<std::size_t>(length_)); }
+  std::size_t Length() const { return length_; }
 
  private:
-  char chars_[24];  // the longest text has 22 characters
-  int length_ = 0;
+  char* out_;
+  std::size_t length_ = 0;
 };
 
 }  // namespace
 
-std::string FormatNumberText(double value) {
+std::size_t WriteNumberText(double value, char separator, char* out) {
   // Widened exactly; subnormal doubles become normal there.
   const Extended widened(value);
   const bool negative = widened.SignBit();
-  if (widened.IsNaN()) return "NAN";
-  if (widened.IsInf()) return negative ? "-INF" : "INF";
-  if (widened.IsZero()) return "0";
+  TextWriter text(out);
+  if (widened.IsNaN() || widened.IsInf()) {
+    if (widened.IsInf() && negative) text.Push('-');
+    text.Append(widened.IsNaN() ? "NAN" : "INF", 3);
+    return text.Length();
+  }
+  if (widened.IsZero()) {
+    text.Push('0');
+    return text.Length();
+  }
   const DecimalForm form = ToDecimalForm(negative ? -widened : widened);
-  const char separator = CurrentNumberFormat().decimal_separator;
   const int e = form.exponent;
   const int n = form.count;
   const char* digits = form.Digits();
 
-  TextBuffer text;
   if (negative) text.Push('-');
   if (e > 15 || e < -3) {
     text.Push(digits[0]);
@@ -152,7 +157,14 @@ std::string FormatNumberText(double value) {
     text.AppendRepeated(-e, '0');
     text.Append(digits, n);
   }
-  return text.Text();
+  return text.Length();
+}
+
+// Built in a local buffer and copied into the string once: most texts then fit into the
+// string's own buffer and need no allocation.
+std::string FormatNumberText(double value) {
+  char text[kNumberTextCapacity];
+  return std::string(text, WriteNumberText(value, CurrentNumberFormat().decimal_separator, text));
 }
 
 }  // namespace mirnavo

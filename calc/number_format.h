@@ -10,6 +10,8 @@ struct NumberFormat {
   char decimal_separator = '.';
   // The user's separators as the locale-aware first stage of ParseNumberText reads them.
   UserNumberLocale user_locale;
+
+  bool operator==(const NumberFormat&) const = default;
 };
 
 // The one record. Only ReadNumberFormat (and tests) write it, on the GUI thread.
