@@ -14,8 +14,12 @@ struct NumberFormat {
   bool operator==(const NumberFormat&) const = default;
 };
 
-// The one record. Only ReadNumberFormat (and tests) write it, on the GUI thread.
-NumberFormat& CurrentNumberFormat();
+// The one record. Only ReadNumberFormat (and tests) write it, on the GUI thread. Inline: every
+// conversion reads it, and a call costs more than the read.
+inline NumberFormat& CurrentNumberFormat() {
+  static NumberFormat format;
+  return format;
+}
 
 // Refills the record from the user's locale: the decimal separator if it is a single byte,
 // otherwise ".". Runs at start-up and whenever the system announces new locale settings.
