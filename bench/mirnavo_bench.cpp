@@ -203,14 +203,9 @@ BENCHMARK(BM_Recalculate);
 void BM_RecalculateKeystroke(benchmark::State& state) {
   UseDotSeparator();
   testing::FieldTable fields;
-  bench::SetRecalculationFields(fields);
-  for (int run = 0; run < 2; ++run) {
-    fields[Field::Edit5] = bench::RowTwoEconomy(run);
-    Recalculate(fields);
-    if (const std::string wrong = bench::WrongRecalculationResult(fields, run); !wrong.empty()) {
-      state.SkipWithError(wrong.c_str());
-      return;
-    }
+  if (const std::string wrong = bench::PrepareKeystrokeRuns(fields); !wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
   }
   int run = 0;
   for (auto _ : state) {

@@ -40,16 +40,11 @@ int main(int argc, char** argv) {
   CurrentNumberFormat() = NumberFormat{};  // "." and no group separator, whatever the locale
 
   testing::FieldTable fields;
-  bench::SetRecalculationFields(fields);
   // Both states once before the count, so that the counted runs find the fields as they left
   // them: the strings have their room, and a keystroke run alternates between the two.
-  for (int run = 0; run < 2; ++run) {
-    fields[Field::Edit5] = bench::RowTwoEconomy(run);
-    Recalculate(fields);
-    if (const std::string wrong = bench::WrongRecalculationResult(fields, run); !wrong.empty()) {
-      std::fprintf(stderr, "%s\n", wrong.c_str());
-      return 1;
-    }
+  if (const std::string wrong = bench::PrepareKeystrokeRuns(fields); !wrong.empty()) {
+    std::fprintf(stderr, "%s\n", wrong.c_str());
+    return 1;
   }
   fields[Field::Edit5] = bench::RowTwoEconomy(0);
   Recalculate(fields);
