@@ -1,10 +1,16 @@
 // One keystroke as the window handles it: a key press in the distance field of row 1, its
-// change handler's recalculation, and the repaint of the difference field in large type.
+// change handler's recalculation, and the repaint of the difference field in large type; and
+// the same key in the floor of any Qt program, a bare line edit whose text change repaints a
+// label. Run both in one process, interleaved, and set the first against the second:
+//   keystroke_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include "application.h"
 #include "unit1.h"
@@ -50,6 +56,36 @@ void BM_KeystrokeToRepaintedDifference(benchmark::State& state) {
     state.SkipWithError("the difference field does not show the example's result");
 }
 BENCHMARK(BM_KeystrokeToRepaintedDifference)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same key press and release in a line edit whose every change sets a label's
+// text, and the label repainted, with nothing computed in between.
+void BM_KeystrokeToRepaintedLabel(benchmark::State& state) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* edit = new QLineEdit(QStringLiteral("350"));
+  auto* label = new QLabel(QStringLiteral("350"));
+  layout->addWidget(edit);
+  layout->addWidget(label);
+  QObject::connect(edit, &QLineEdit::textChanged, label, &QLabel::setText);
+  window.show();
+  QApplication::processEvents();
+  edit->end(false);
+
+  bool type_digit = true;
+  for (auto _ : state) {
+    if (type_digit)
+      SendKey(edit, Qt::Key_1, QStringLiteral("1"));
+    else
+      SendKey(edit, Qt::Key_Backspace, QString());
+    label->repaint();
+    type_digit = !type_digit;
+  }
+  // One digit more than the start shows that the keys reached the edit and the label followed.
+  if (type_digit) SendKey(edit, Qt::Key_1, QStringLiteral("1"));
+  if (label->text() != QStringLiteral("3501"))
+    state.SkipWithError("the label does not follow the keys typed into the line edit");
+}
+BENCHMARK(BM_KeystrokeToRepaintedLabel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
