@@ -26,6 +26,22 @@ void SendKey(QWidget* target, int key, const QString& text) {
   QApplication::sendEvent(target, &release);
 }
 
+// The timed loop of both: a digit typed into `field` and deleted again in turn, which keeps
+// every run on the same texts, `shown` repainted after each key. Returns whether the digit is
+// left typed.
+bool TypeAndDeleteDigits(benchmark::State& state, QWidget* field, QWidget* shown) {
+  bool type_digit = true;
+  for (auto _ : state) {
+    if (type_digit)
+      SendKey(field, Qt::Key_1, QStringLiteral("1"));
+    else
+      SendKey(field, Qt::Key_Backspace, QString());
+    shown->repaint();
+    type_digit = !type_digit;
+  }
+  return !type_digit;
+}
+
 void BM_KeystrokeToRepaintedDifference(benchmark::State& state) {
   TForm1 form;
   form.show();
@@ -41,17 +57,8 @@ void BM_KeystrokeToRepaintedDifference(benchmark::State& state) {
   // The caret at the end, nothing selected: the events go straight to the field.
   distance->end(false);
 
-  // Typing a digit and deleting it again keeps every run on the same texts.
-  bool type_digit = true;
-  for (auto _ : state) {
-    if (type_digit)
-      SendKey(distance, Qt::Key_1, QStringLiteral("1"));
-    else
-      SendKey(distance, Qt::Key_Backspace, QString());
-    difference->repaint();
-    type_digit = !type_digit;
-  }
-  if (!type_digit) SendKey(distance, Qt::Key_Backspace, QString());
+  if (TypeAndDeleteDigits(state, distance, difference))
+    SendKey(distance, Qt::Key_Backspace, QString());
   if (difference->text() != QStringLiteral("1446.39"))
     state.SkipWithError("the difference field does not show the example's result");
 }
@@ -71,17 +78,8 @@ void BM_KeystrokeToRepaintedLabel(benchmark::State& state) {
   QApplication::processEvents();
   edit->end(false);
 
-  bool type_digit = true;
-  for (auto _ : state) {
-    if (type_digit)
-      SendKey(edit, Qt::Key_1, QStringLiteral("1"));
-    else
-      SendKey(edit, Qt::Key_Backspace, QString());
-    label->repaint();
-    type_digit = !type_digit;
-  }
   // One digit more than the start shows that the keys reached the edit and the label followed.
-  if (type_digit) SendKey(edit, Qt::Key_1, QStringLiteral("1"));
+  if (!TypeAndDeleteDigits(state, edit, label)) SendKey(edit, Qt::Key_1, QStringLiteral("1"));
   if (label->text() != QStringLiteral("3501"))
     state.SkipWithError("the label does not follow the keys typed into the line edit");
 }
