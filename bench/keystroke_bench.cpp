@@ -1,10 +1,16 @@
 // One keystroke as the window handles it: a key press in the distance field of row 1, its
-// change handler's recalculation, and the repaint of the difference field in large type.
+// change handler's recalculation, and the repaint of the difference field in large type; and
+// the same key in the floor of any Qt program, a bare line edit whose text change repaints a
+// label. Run both in one process, interleaved, and set the first against the second:
+//   keystroke_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include "application.h"
 #include "unit1.h"
@@ -18,6 +24,22 @@ void SendKey(QWidget* target, int key, const QString& text) {
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
   QApplication::sendEvent(target, &release);
+}
+
+// The timed loop of both: a digit typed into `field` and deleted again in turn, which keeps
+// every run on the same texts, `shown` repainted after each key. Returns whether the digit is
+// left typed.
+bool TypeAndDeleteDigits(benchmark::State& state, QWidget* field, QWidget* shown) {
+  bool type_digit = true;
+  for (auto _ : state) {
+    if (type_digit)
+      SendKey(field, Qt::Key_1, QStringLiteral("1"));
+    else
+      SendKey(field, Qt::Key_Backspace, QString());
+    shown->repaint();
+    type_digit = !type_digit;
+  }
+  return !type_digit;
 }
 
 void BM_KeystrokeToRepaintedDifference(benchmark::State& state) {
@@ -35,21 +57,33 @@ void BM_KeystrokeToRepaintedDifference(benchmark::State& state) {
   // The caret at the end, nothing selected: the events go straight to the field.
   distance->end(false);
 
-  // Typing a digit and deleting it again keeps every run on the same texts.
-  bool type_digit = true;
-  for (auto _ : state) {
-    if (type_digit)
-      SendKey(distance, Qt::Key_1, QStringLiteral("1"));
-    else
-      SendKey(distance, Qt::Key_Backspace, QString());
-    difference->repaint();
-    type_digit = !type_digit;
-  }
-  if (!type_digit) SendKey(distance, Qt::Key_Backspace, QString());
+  if (TypeAndDeleteDigits(state, distance, difference))
+    SendKey(distance, Qt::Key_Backspace, QString());
   if (difference->text() != QStringLiteral("1446.39"))
     state.SkipWithError("the difference field does not show the example's result");
 }
 BENCHMARK(BM_KeystrokeToRepaintedDifference)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same key press and release in a line edit whose every change sets a label's
+// text, and the label repainted, with nothing computed in between.
+void BM_KeystrokeToRepaintedLabel(benchmark::State& state) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* edit = new QLineEdit(QStringLiteral("350"));
+  auto* label = new QLabel(QStringLiteral("350"));
+  layout->addWidget(edit);
+  layout->addWidget(label);
+  QObject::connect(edit, &QLineEdit::textChanged, label, &QLabel::setText);
+  window.show();
+  QApplication::processEvents();
+  edit->end(false);
+
+  // One digit more than the start shows that the keys reached the edit and the label followed.
+  if (!TypeAndDeleteDigits(state, edit, label)) SendKey(edit, Qt::Key_1, QStringLiteral("1"));
+  if (label->text() != QStringLiteral("3501"))
+    state.SkipWithError("the label does not follow the keys typed into the line edit");
+}
+BENCHMARK(BM_KeystrokeToRepaintedLabel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times one recalculation natively and in WebAssembly, against the goal of at most twice the
-# native time; nothing is checked here, the figures are for reading:
+# Times one recalculation natively and in WebAssembly, against the goals of the core in
+# WebAssembly at most 1.3 times the native time and through web/core.js at most 1.5 times;
+# nothing is checked here, the figures are for reading:
 #   native             bench/recalculate_timing.cpp, built in build-release/
 #   wasm, node         the same program in WebAssembly under node
 #   core.js, node      through web/core.js as the page calls it (bench/web_recalculate_bench.mjs)
@@ -69,7 +70,7 @@ awk -v rounds="$rounds" '
     print line
   }
   END {
-    printf "median over %d rounds (goal: at most 2× native):\n", rounds
+    printf "median over %d rounds (goals: wasm at most 1.3×, core.js at most 1.5× native):\n", rounds
     printf "  %-18s %d ns\n", "native", median(native, NR)
     for (k = 2; k <= 5; k++) {
       lowest = highest = ratio[k, 1]
