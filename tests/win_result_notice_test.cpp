@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,8 @@ struct HoldCase {
   const char* what;
   void (ResultNotice::*change)(bool);
 };
+
+void PrintTo(const HoldCase& hold, std::ostream* out) { *out << hold.what; }
 
 class ResultNoticeHoldTest : public ResultNoticeTest,
                              public ::testing::WithParamInterface<HoldCase> {};
