@@ -1,7 +1,8 @@
 // Speed of the text conversions and of one recalculation, each conversion measured beside the
 // standard-library function that does the same job, on the same inputs, in the same run.
 // Every benchmark makes one call per iteration, so the time per iteration is the time per call.
-// At the end the reporter prints each conversion's time divided by its counterpart's.
+// At the end the reporter prints each conversion's time, and a recalculation's, divided by its
+// counterpart's, beside the goal for that ratio.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -197,6 +198,24 @@ void BM_Recalculate(benchmark::State& state) {
 }
 BENCHMARK(BM_Recalculate);
 
+// One keystroke: row 2's economy changes before every run, so that row 2 and the difference
+// get new results each time while row 1 stays as it was.
+void BM_RecalculateKeystroke(benchmark::State& state) {
+  UseDotSeparator();
+  testing::FieldTable fields;
+  if (const std::string wrong = bench::PrepareKeystrokeRuns(fields); !wrong.empty()) {
+    state.SkipWithError(wrong.c_str());
+    return;
+  }
+  int run = 0;
+  for (auto _ : state) {
+    fields[Field::Edit5] = bench::RowTwoEconomy(run++);
+    Recalculate(fields);
+    benchmark::DoNotOptimize(fields.Texts().data());
+  }
+}
+BENCHMARK(BM_RecalculateKeystroke);
+
 // ---- the difference of two displayed costs ----
 
 // Costs as the cut leaves them, below a million with two decimals ("4226.31").
@@ -258,26 +277,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    static constexpr std::array<std::array<const char*, 2>, 4> kPairs = {{
-        {"BM_FormatNumberText", "BM_Snprintf15g"},
-        {"BM_FormatNumberText", "BM_ToCharsGeneral15"},
-        {"BM_ParseDecimalText", "BM_Strtod"},
-        {"BM_ParseNumberText", "BM_Strtod"},
+    struct Pair {
+      const char* ours;
+      const char* theirs;
+      double goal;
+    };
+    static constexpr std::array<Pair, 6> kPairs = {{
+        {"BM_FormatNumberText", "BM_Snprintf15g", 1.0},
+        {"BM_FormatNumberText", "BM_ToCharsGeneral15", 0.7},
+        {"BM_ParseDecimalText", "BM_Strtod", 1.0},
+        {"BM_ParseNumberText", "BM_Strtod", 1.0},
+        // A recalculation reads up to five short decimals and writes five results: the
+        // goal is the time of ten strtod calls.
+        {"BM_Recalculate", "BM_Strtod", 10.0},
+        {"BM_RecalculateKeystroke", "BM_Strtod", 10.0},
     }};
     std::ostream& out = GetOutputStream();
-    out << "\nCPU time per call, ours over the standard library's (goal: at most 1.00)\n";
-    for (const auto& [ours, theirs] : kPairs) {
+    out << "\nCPU time per call, ours over the standard library's\n";
+    for (const auto& [ours, theirs, goal] : kPairs) {
       const auto a = nanoseconds_.find(ours);
       const auto b = nanoseconds_.find(theirs);
       if (a == nanoseconds_.end() || b == nanoseconds_.end()) continue;
-      out << "  " << std::left << std::setw(22) << ours << " / " << std::setw(22) << theirs
+      out << "  " << std::left << std::setw(23) << ours << " / " << std::setw(19) << theirs
           << std::right << std::fixed << std::setprecision(1) << std::setw(7) << a->second
-          << " ns /" << std::setw(7) << b->second << " ns = " << std::setprecision(2)
-          << a->second / b->second << '\n';
+          << " ns /" << std::setw(6) << b->second << " ns = " << std::setprecision(2)
+          << std::setw(5) << a->second / b->second << " (goal: at most " << goal << ")\n";
     }
-    if (const auto r = nanoseconds_.find("BM_Recalculate"); r != nanoseconds_.end())
-      out << "  BM_Recalculate " << std::fixed << std::setprecision(1) << r->second
-          << " ns per run (goal: under 2000 ns)\n";
   }
 
  private:

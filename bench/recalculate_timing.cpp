@@ -55,14 +55,9 @@ int main() {
   CurrentNumberFormat() = NumberFormat{};  // "." and no group separator, whatever the locale
 
   testing::FieldTable fields;
-  bench::SetRecalculationFields(fields);
-  for (int run = 0; run < 2; ++run) {
-    fields[Field::Edit5] = bench::RowTwoEconomy(run);
-    Recalculate(fields);
-    if (const std::string wrong = bench::WrongRecalculationResult(fields, run); !wrong.empty()) {
-      std::fprintf(stderr, "%s\n", wrong.c_str());
-      return 1;
-    }
+  if (const std::string wrong = bench::PrepareKeystrokeRuns(fields); !wrong.empty()) {
+    std::fprintf(stderr, "%s\n", wrong.c_str());
+    return 1;
   }
 
   constexpr int kBatch = 20000;

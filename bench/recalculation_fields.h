@@ -34,4 +34,17 @@ inline std::string WrongRecalculationResult(const testing::FieldTable& fields, i
   return {};
 }
 
+// Sets the fields and recalculates them with each of row 2's economies in turn, as the
+// keystroke timings do before they start: empty when both runs gave the right results,
+// otherwise what is wrong. Row 2's economy is left as run 1 set it.
+inline std::string PrepareKeystrokeRuns(testing::FieldTable& fields) {
+  SetRecalculationFields(fields);
+  for (int run = 0; run < 2; ++run) {
+    fields[Field::Edit5] = RowTwoEconomy(run);
+    Recalculate(fields);
+    if (std::string wrong = WrongRecalculationResult(fields, run); !wrong.empty()) return wrong;
+  }
+  return {};
+}
+
 }  // namespace mirnavo::bench

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "extended.h"
 #include "number_format.h"
@@ -10,41 +12,61 @@
 namespace mirnavo {
 namespace {
 
-constexpr int kSignificantDigits = 15;
+constexpr std::uint64_t kTenToThe15 = 1'000'000'000'000'000ULL;
+constexpr std::uint64_t kTenToThe17 = 100'000'000'000'000'000ULL;
 constexpr std::uint64_t kTenToThe18 = 1'000'000'000'000'000'000ULL;
 constexpr Extended kTen(10.0);
 
 // A finite, non-zero magnitude as digits d1..dn (n <= 15, no trailing zero) with value
 // about 0.d1d2..dn × 10^exponent.
 struct DecimalForm {
-  // The eighteen digits as written; the form's digits start at `first` (a leading "0" skipped).
-  char eighteen[18];
-  int first;
+  // A zero, all fifteen digits (the trailing zeros too), then zeros: the text copies runs of
+  // digits in whole blocks, and the zeros past the count fill an integer part that is longer.
+  char zero_and_digits[33];
   int count;
   int exponent;
 
-  const char* Digits() const { return eighteen + first; }
+  const char* Digits() const { return zero_and_digits + 1; }
 };
 
-// Writes n < 10^18 as exactly 18 digits. Two 9-digit halves, two digits at a time, so that the
-// chain of dependent divisions is short: digit by digit it dominated the whole conversion.
-void WriteEighteenDigits(std::uint64_t n, char* out) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  auto write_nine = [](std::uint32_t v, char* at) {
-    at[0] = static_cast<char>('0' + v / 100'000'000);
-    v %= 100'000'000;
-    for (int i = 7; i > 0; i -= 2) {
-      const std::uint32_t pair = v % 100;
-      v /= 100;
-      at[i] = kPairs[2 * pair];
-      at[i + 1] = kPairs[2 * pair + 1];
-    }
-  };
-  write_nine(static_cast<std::uint32_t>(n / 1'000'000'000), out);
-  write_nine(static_cast<std::uint32_t>(n % 1'000'000'000), out + 9);
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v < 10^8 as exactly eight digits, two at a time, from the front: t holds v / 10^6 in
+// fixed point with 48 fraction bits, rounded up; each step takes the integer part and
+// multiplies the fraction by 100. The rounding up stays below one unit of the last pair for
+// every v < 10^8 (checked for all of them), so every pair is exact; and no step waits for a
+// division, which digit by digit dominated the whole conversion.
+void WriteEightDigits(std::uint32_t v, char* out) {
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 48) - 1;
+  std::uint64_t t = std::uint64_t{v} * 281'474'977;  // ceil(2^48 / 10^6)
+#pragma GCC unroll 4
+  for (int i = 0; i < 8; i += 2) {
+    std::memcpy(out + i, kPairs + 2 * (t >> 48), 2);
+    t = (t & kFraction) * 100;
+  }
+}
+
+// The number of trailing decimal zeros of n, which is not 0 and has at most 15 digits.
+int TrailingZeros(std::uint64_t n) {
+  if (n % 10 != 0) return 0;
+  int zeros = 0;
+  if (n % 100'000'000 == 0) {
+    n /= 100'000'000;
+    zeros += 8;
+  }
+  if (n % 10'000 == 0) {
+    n /= 10'000;
+    zeros += 4;
+  }
+  if (n % 100 == 0) {
+    n /= 100;
+    zeros += 2;
+  }
+  if (n % 10 == 0) ++zeros;
+  return zeros;
 }
 
 // magnitude: a double widened, finite, positive and (in the extended format) normal.
@@ -60,43 +82,37 @@ DecimalForm ToDecimalForm(Extended magnitude) {
     scaled = (Extended::FromUInt64(scaled) / kTen).RoundToUInt64();
     ++exponent;
   }
-  // The digits stay where they are written: copying the fresh byte stores out in wider loads
-  // stalls the store forwarding.
+  // Seventeen digits when the scaled value lies just below 10^17: the eighteen begin with 0.
+  const bool leading_zero = scaled < kTenToThe17;
   DecimalForm form;
-  WriteEighteenDigits(scaled, form.eighteen);
-  form.first = form.eighteen[0] == '0' ? 1 : 0;
-  form.exponent = exponent - form.first;
+  form.exponent = exponent - (leading_zero ? 1 : 0);
 
-  // Fifteen digits, rounding half up on the 16th digit alone.
-  char* digits = form.eighteen + form.first;
-  int count = kSignificantDigits;
-  if (digits[kSignificantDigits] >= '5') {
-    int i = count - 1;
-    while (i >= 0 && digits[i] == '9') --i;  // the carry turns these 9s into dropped 0s
-    if (i < 0) {
-      digits[0] = '1';
-      count = 1;
-      ++form.exponent;
-    } else {
-      ++digits[i];
-      count = i + 1;
-    }
+  // Fifteen digits, rounding half up on the 16th digit alone; fifteen 9s carry into 1 and
+  // zeros, one decimal place up. (Divisions by constants: a division by a variable would
+  // stall the whole conversion.)
+  std::uint64_t fifteen = leading_zero ? scaled / 100 : scaled / 1000;
+  const std::uint64_t sixteenth = leading_zero ? scaled / 10 % 10 : scaled / 100 % 10;
+  if (sixteenth >= 5 && ++fifteen == kTenToThe15) {
+    fifteen = kTenToThe15 / 10;
+    ++form.exponent;
   }
-  while (count > 1 && digits[count - 1] == '0') --count;
-  form.count = count;
+  form.count = 15 - TrailingZeros(fifteen);
+  WriteEightDigits(static_cast<std::uint32_t>(fifteen / 100'000'000), form.zero_and_digits);
+  WriteEightDigits(static_cast<std::uint32_t>(fifteen % 100'000'000), form.zero_and_digits + 8);
+  std::memset(form.zero_and_digits + 16, '0', sizeof form.zero_and_digits - 16);
   return form;
 }
 
-// The text is built here and copied into the string once: most texts then fit into the
-// string's own buffer and need no allocation.
-class TextBuffer {
+// Appends characters to a caller's buffer of kNumberTextCapacity.
+class TextWriter {
  public:
-  void Push(char c) { chars_[length_++] = c; }
-  void Append(const char* chars, int count) {
-    for (int i = 0; i < count; ++i) Push(chars[i]);
-  }
-  void AppendRepeated(int count, char c) {
-    for (int i = 0; i < count; ++i) Push(c);
+  explicit TextWriter(char* out) : out_(out) {}
+  void Push(char c) { out_[length_++] = c; }
+  // Copies 16 characters, of which the first `count` belong to the text: the others are
+  // written over next or lie past its end.
+  void AppendUpTo16(const char* chars, int count) {
+    std::memcpy(out_ + length_, chars, 16);
+    length_ += static_cast<std::size_t>(count);
   }
   void AppendDecimal(int value) {
     char digits[8];
@@ -107,52 +123,64 @@ class TextBuffer {
     } while (value != 0);
     while (count > 0) Push(digits[--count]);
   }
-  std::string Text() const { return std::string(chars_, static_cast<std::size_t>(length_)); }
+  std::size_t Length() const { return length_; }
 
  private:
-  char chars_[24];  // the longest text has 22 characters
-  int length_ = 0;
+  char* out_;
+  std::size_t length_ = 0;
 };
 
 }  // namespace
 
-std::string FormatNumberText(double value) {
+std::size_t WriteNumberText(double value, char separator, char* out) {
   // Widened exactly; subnormal doubles become normal there.
   const Extended widened(value);
   const bool negative = widened.SignBit();
-  if (widened.IsNaN()) return "NAN";
-  if (widened.IsInf()) return negative ? "-INF" : "INF";
-  if (widened.IsZero()) return "0";
+  TextWriter text(out);
+  if (!widened.IsFinite()) {
+    if (widened.IsInf() && negative) text.Push('-');
+    for (const char c : std::string_view(widened.IsNaN() ? "NAN" : "INF")) text.Push(c);
+    return text.Length();
+  }
+  if (widened.IsZero()) {
+    text.Push('0');
+    return text.Length();
+  }
   const DecimalForm form = ToDecimalForm(negative ? -widened : widened);
-  const char separator = CurrentNumberFormat().decimal_separator;
   const int e = form.exponent;
   const int n = form.count;
   const char* digits = form.Digits();
 
-  TextBuffer text;
   if (negative) text.Push('-');
   if (e > 15 || e < -3) {
     text.Push(digits[0]);
     if (n > 1) {
       text.Push(separator);
-      text.Append(digits + 1, n - 1);
+      text.AppendUpTo16(digits + 1, n - 1);
     }
     text.Push('E');
     if (e - 1 < 0) text.Push('-');
     text.AppendDecimal(std::abs(e - 1));
   } else if (e >= 1) {
-    for (int i = 0; i < e; ++i) text.Push(i < n ? digits[i] : '0');
+    text.AppendUpTo16(digits, e);
     if (n > e) {
       text.Push(separator);
-      text.Append(digits + e, n - e);
+      text.AppendUpTo16(digits + e, n - e);
     }
   } else {
     text.Push('0');
     text.Push(separator);
-    text.AppendRepeated(-e, '0');
-    text.Append(digits, n);
+    text.AppendUpTo16("0000000000000000", -e);
+    text.AppendUpTo16(digits, n);
   }
-  return text.Text();
+  return text.Length();
+}
+
+// Built in a local buffer and copied into the string once: most texts then fit into the
+// string's own buffer and need no allocation.
+std::string FormatNumberText(double value) {
+  char text[kNumberTextCapacity];
+  return std::string(text, WriteNumberText(value, CurrentNumberFormat().decimal_separator, text));
 }
 
 }  // namespace mirnavo

@@ -2,11 +2,6 @@
 
 namespace mirnavo {
 
-NumberFormat& CurrentNumberFormat() {
-  static NumberFormat format;
-  return format;
-}
-
 void ReadNumberFormat() {
   NumberFormat& format = CurrentNumberFormat();
   format.user_locale = QueryUserNumberLocale();

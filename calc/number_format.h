@@ -10,10 +10,16 @@ struct NumberFormat {
   char decimal_separator = '.';
   // The user's separators as the locale-aware first stage of ParseNumberText reads them.
   UserNumberLocale user_locale;
+
+  bool operator==(const NumberFormat&) const = default;
 };
 
-// The one record. Only ReadNumberFormat (and tests) write it, on the GUI thread.
-NumberFormat& CurrentNumberFormat();
+// The one record. Only ReadNumberFormat (and tests) write it, on the GUI thread. Inline: every
+// conversion reads it, and a call costs more than the read.
+inline NumberFormat& CurrentNumberFormat() {
+  static NumberFormat format;
+  return format;
+}
 
 // Refills the record from the user's locale: the decimal separator if it is a single byte,
 // otherwise ".". Runs at start-up and whenever the system announces new locale settings.

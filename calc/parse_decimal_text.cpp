@@ -15,7 +15,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::optional<Extended> ParseDecimalText(std::string_view text) {
-  const char separator = CurrentNumberFormat().decimal_separator;
+  return ParseDecimalText(text, CurrentNumberFormat().decimal_separator);
+}
+
+std::optional<Extended> ParseDecimalText(std::string_view text, char separator) {
   const std::size_t end = text.size();
   std::size_t i = 0;
   auto skip_spaces = [&] {

@@ -14,5 +14,7 @@ namespace mirnavo {
 // Returns nothing for any other text and for an overflow of the extended range; an underflow
 // gives a subnormal or zero. Raises nothing and leaves the floating-point status clear.
 std::optional<Extended> ParseDecimalText(std::string_view text);
+// The same with the decimal separator given.
+std::optional<Extended> ParseDecimalText(std::string_view text, char separator);
 
 }  // namespace mirnavo

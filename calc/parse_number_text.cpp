@@ -6,9 +6,14 @@
 namespace mirnavo {
 
 NumberTextResult ParseNumberText(std::string_view text) {
-  NumberTextResult first = ParseLocaleNumberText(text, CurrentNumberFormat().user_locale);
+  return ParseNumberText(text, CurrentNumberFormat());
+}
+
+NumberTextResult ParseNumberText(std::string_view text, const NumberFormat& format) {
+  NumberTextResult first = ParseLocaleNumberText(text, format.user_locale);
   if (first.Succeeded()) return first;
-  if (const std::optional<Extended> second = ParseDecimalText(text)) return {S_OK_CODE, *second};
+  if (const std::optional<Extended> second = ParseDecimalText(text, format.decimal_separator))
+    return {S_OK_CODE, *second};
   return first;
 }
 

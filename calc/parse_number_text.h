@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "number_format.h"
 #include "parse_locale_number_text.h"
 
 namespace mirnavo {
@@ -11,5 +12,7 @@ namespace mirnavo {
 // value is taken unrounded (it may lie beyond the doubles). When both reject the text, the
 // result carries the failure code of the first stage.
 NumberTextResult ParseNumberText(std::string_view text);
+// The same with the number settings given.
+NumberTextResult ParseNumberText(std::string_view text, const NumberFormat& format);
 
 }  // namespace mirnavo

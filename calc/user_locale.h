@@ -12,6 +12,8 @@ namespace mirnavo {
 struct UserNumberLocale {
   std::string decimal_separator = ".";
   std::string group_separator;  // empty: the locale groups no digits
+
+  bool operator==(const UserNumberLocale&) const = default;
 };
 
 UserNumberLocale QueryUserNumberLocale();

@@ -18,21 +18,14 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-// The operand as a double: exact for numbers; a text through ParseNumberText, whose
-// extended value is rounded once to double (EOverflow beyond the largest double).
+// The operand as a double: exact for numbers; a text through TextOperandValue.
 double OperandValue(const Variant& operand) {
   return std::visit(Overloaded{
                         [](std::monostate) { return 0.0; },
                         [](std::int32_t v) { return static_cast<double>(v); },
                         [](float v) { return static_cast<double>(v); },
                         [](double v) { return v; },
-                        [&](const std::string& text) {
-                          const NumberTextResult parsed = ParseNumberText(text);
-                          if (!parsed.Succeeded())
-                            RaiseVariantConversionError(parsed.code, VariantKind::String,
-                                                        VariantKind::Double);
-                          return CheckedToDouble(parsed.value);
-                        },
+                        [](const std::string& text) { return TextOperandValue(text); },
                     },
                     operand.Get());
 }
@@ -45,6 +38,15 @@ Variant Arithmetic(const Variant& left, const Variant& right, Operation operatio
 }
 
 }  // namespace
+
+// Through ParseNumberText, whose extended value is rounded once to double (EOverflow beyond the
+// largest double).
+double TextOperandValue(std::string_view text, const NumberFormat& format) {
+  const NumberTextResult parsed = ParseNumberText(text, format);
+  if (!parsed.Succeeded())
+    RaiseVariantConversionError(parsed.code, VariantKind::String, VariantKind::Double);
+  return CheckedToDouble(parsed.value);
+}
 
 const char* VariantKindWord(VariantKind kind) {
   switch (kind) {

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
+
+#include "number_format.h"
 
 namespace mirnavo {
 
@@ -37,6 +40,11 @@ Variant operator*(const Variant& left, const Variant& right);
 Variant operator-(const Variant& left, const Variant& right);
 // Numeric like the others, except that two texts are joined.
 Variant operator+(const Variant& left, const Variant& right);
+
+// The double that a text operand of the arithmetic above reads as, with the failures that the
+// operators raise for it. For a caller that holds the text already: the same as
+// OperandValue of Variant(std::string(text)), without the copy.
+double TextOperandValue(std::string_view text, const NumberFormat& format = CurrentNumberFormat());
 
 // Rounds the value to single precision; EVariantOverflowError from 2^128 - 2^103 up.
 float ToSingle(const Variant& value);
