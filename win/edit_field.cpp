@@ -31,7 +31,8 @@ LRESULT OnSetFocus(HWND edit, UINT message, WPARAM wparam, LPARAM lparam,
 
 LRESULT CALLBACK FieldProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                            DWORD_PTR data) {
-  FocusArrival& arrival = *reinterpret_cast<FocusArrival*>(data);
+  FieldState& state = *reinterpret_cast<FieldState*>(data);
+  FocusArrival& arrival = state.arrival;
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -40,6 +41,10 @@ LRESULT CALLBACK FieldProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam
       return OnRightButtonDown(edit, message, wparam, lparam);
     case WM_SETFOCUS:
       return OnSetFocus(edit, message, wparam, lparam, arrival);
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+      if (state.composition_changed) state.composition_changed(message == WM_IME_STARTCOMPOSITION);
+      break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(edit, FieldProc, kSubclassId);
       break;
@@ -51,8 +56,8 @@ LRESULT CALLBACK FieldProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam
 
 }  // namespace
 
-void AttachFieldBehaviour(HWND edit, FocusArrival& arrival) {
-  SetWindowSubclass(edit, FieldProc, kSubclassId, reinterpret_cast<DWORD_PTR>(&arrival));
+void AttachFieldBehaviour(HWND edit, FieldState& state) {
+  SetWindowSubclass(edit, FieldProc, kSubclassId, reinterpret_cast<DWORD_PTR>(&state));
 }
 
 }  // namespace mirnavo::win

@@ -29,8 +29,10 @@ void ShowFailure(HWND owner, std::string_view message) {
   // A drag or click in progress must not carry on into the box.
   if (HWND capture = GetCapture()) SendMessageW(capture, WM_CANCELMODE, 0, 0);
   const std::wstring caption = WindowCaption(ApplicationWindow(owner));
-  MessageBoxW(owner, WideFromUtf8(FailureText(message)).c_str(), caption.c_str(),
-              MB_ICONERROR | MB_OK);
+  const std::wstring text = WideFromUtf8(FailureText(message));
+  if (owner != nullptr) SendMessageW(owner, kErrorBoxChangedMessage, TRUE, 0);
+  MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+  if (owner != nullptr) SendMessageW(owner, kErrorBoxChangedMessage, FALSE, 0);
   // The owner gets activation back, and with it the focus to the field that had it.
   if (IsWindowVisible(owner) && GetActiveWindow() != owner) SetActiveWindow(owner);
 }

@@ -7,6 +7,9 @@
 
 namespace mirnavo::win {
 
+// Sent to the error box's owner as the box opens (wparam TRUE) and once it has closed (FALSE).
+inline constexpr UINT kErrorBoxChangedMessage = WM_APP + 1;
+
 // Shows the error box for a failure message (UTF-8): owned by owner, stop icon, one OK button,
 // the application title as caption. Returns when the user has closed it.
 void ShowFailure(HWND owner, std::string_view message);

@@ -8,6 +8,7 @@
 #include "accessible_field.h"
 #include "dpi.h"
 #include "exceptions.h"
+#include "failure_report.h"
 #include "layout.h"
 #include "scaling.h"
 #include "utf.h"
@@ -103,6 +104,15 @@ TForm1::TForm1(HINSTANCE instance, HWND application_window, const FontFace& face
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   CreateControls(instance);
+  const auto difference = std::find_if(controls_.begin(), controls_.end(), [](const Placed& p) {
+    return p.definition->name == std::string_view("Edit10");
+  });
+  result_notice_ = std::make_unique<ResultNotice>(
+      Handle(), FieldWindow(Field::Edit10), Utf8FromWide(difference->definition->accessible_name),
+      ReadText(Field::Edit10), LoadUiaNotification());
+  field_state_.composition_changed = [this](bool composing) {
+    result_notice_->CompositionChanged(composing);
+  };
   changes_bound_ = true;
 }
 
@@ -201,7 +211,7 @@ void TForm1::CreateControls(HINSTANCE instance) {
     if (placed->window == nullptr) throw Exception("ウィンドウを作成できません");
     SendMessageW(placed->window, WM_SETFONT, reinterpret_cast<WPARAM>(placed->font), FALSE);
     if (edit) {
-      AttachFieldBehaviour(placed->window, arrival_);
+      AttachFieldBehaviour(placed->window, field_state_);
       AttachAccessibleTexts(placed->window,
                             {control.accessible_name, control.accessible_description});
     }
@@ -218,6 +228,12 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return OnControlColour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
     case WM_PAINT:
       OnPaint();
+      return 0;
+    case WM_TIMER:
+      OnTimer(wparam);
+      return 0;
+    case kErrorBoxChangedMessage:
+      if (result_notice_) result_notice_->ErrorBoxChanged(wparam != FALSE);
       return 0;
     case WM_ACTIVATE:
       OnActivate(wparam);
@@ -257,6 +273,10 @@ void TForm1::OnFieldChange(int control_id) {
     for (const ChangeBinding& binding : kChangeBindings)
       if (binding.field == control.name) (this->*binding.handler)();
   }
+}
+
+void TForm1::OnTimer(UINT_PTR id) {
+  if (id == ResultNotice::kTimerId && result_notice_) result_notice_->PauseElapsed();
 }
 
 LRESULT TForm1::OnControlColour(HDC dc, HWND control) {
@@ -305,9 +325,9 @@ void TForm1::OnActivate(WPARAM wparam) {
 
 void TForm1::RestoreFocus(HWND control) {
   if (control != nullptr && IsWindow(control)) {
-    arrival_.restoring = true;
+    field_state_.arrival.restoring = true;
     SetFocus(control);
-    arrival_.restoring = false;
+    field_state_.arrival.restoring = false;
     return;
   }
   // The first activation: the first tab stop, entered like any other.
@@ -358,6 +378,16 @@ void TForm1::Edit4Change() { RunRecalculation(); }
 void TForm1::Edit3Change() { RunRecalculation(); }
 void TForm1::Edit5Change() { RunRecalculation(); }
 
-void TForm1::RunRecalculation() { recalculation_(*this); }
+void TForm1::RunRecalculation() {
+  // A failed recalculation changes the results as much as a good one (to the error texts); its
+  // error box opens after this, and the announcement waits for it to close.
+  try {
+    recalculation_(*this);
+  } catch (...) {
+    result_notice_->ResultsChanged(ReadText(Field::Edit10));
+    throw;
+  }
+  result_notice_->ResultsChanged(ReadText(Field::Edit10));
+}
 
 }  // namespace mirnavo::win

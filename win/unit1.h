@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "edit_field.h"
@@ -10,6 +11,7 @@
 #include "form_definition.h"
 #include "handles.h"
 #include "recalculate.h"
+#include "result_announcement_win.h"
 #include "window_procedure.h"
 
 namespace mirnavo::win {
@@ -67,6 +69,7 @@ class TForm1 : public FieldTexts {
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(WPARAM wparam, LPARAM lparam);
   void OnFieldChange(int control_id);
+  void OnTimer(UINT_PTR id);
   LRESULT OnControlColour(HDC dc, HWND control);
   void OnPaint();
   void OnActivate(WPARAM wparam);
@@ -87,7 +90,8 @@ class TForm1 : public FieldTexts {
   SIZE outer_size_{};
   Fonts fonts_;
   std::vector<Placed> controls_;
-  FocusArrival arrival_;
+  FieldState field_state_;
+  std::unique_ptr<ResultNotice> result_notice_;  // made once the fields are
   HWND last_focus_ = nullptr;
   bool changes_bound_ = false;  // no handler runs while the fields are being created
   bool writing_ = false;        // the window's own writes run no handler

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Starts the Windows program under Wine on a virtual X server with a window manager, types the
 # example into it with real X key events, reads the ten fields back from another Windows process
-# (window_probe.exe), as text and as a screen reader does (MSAA), triggers the error box, walks
+# (window_probe.exe), as text and as a screen reader does (MSAA), hears the difference announced
+# once the typing pauses (an out-of-process event hook), triggers the error box, walks
 # the Tab order, clicks into fields, closes the window with Alt+F4 and checks that the program
 # ends with exit code 0.
 # Usage: end_to_end.sh MIRNAVO_EXE WINDOW_PROBE_EXE WORK_DIR
 # WORK_DIR keeps the Wine prefix (made once), the screenshots example.png and error_box.png, and
-# accessible.txt: what MSAA gave for each field.
+# accessible.txt: what MSAA gave for each field, and announcements.txt: the key presses and
+# announcements the hook recorded.
 set -euo pipefail
 
 if [ "${1:-}" != --inside-xvfb ]; then
@@ -112,6 +114,14 @@ activate "$window"
 expect_fields 0 0 0 0 0 0 0 0 0 0
 expect_focus Edit1 0 1
 
+# A screen reader's view of the typing: the probe hooks the program's live-region events and the
+# key presses out of process until the window closes.
+announcements=$work/announcements.txt
+probe announcements 600 >"$announcements" 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do grep -q '^listening' "$announcements" && break; sleep 0.1; done
+grep -q '^listening' "$announcements" || fail "the event hook did not start: $(cat "$announcements")"
+
 # Tab order: Edit1, Edit2, Edit4, Edit3, Edit5. Entering a field selects its "0", so typing
 # replaces it.
 type_in_tab_order 148.5 350 12.3 350 18.7
@@ -156,6 +166,30 @@ for n in $(seq 10); do
   if [ "$n" -le 5 ]; then state="editable focusable"; else state="read-only focusable"; fi
   [ "${seen[4]}" = "$state" ] || fail "Edit$n has the state '${seen[4]}', expected '$state'"
 done
+
+# Once the typing pauses, the difference is announced once, by the field's name and its value;
+# every announcement so far came only after the keys had rested for the pause (700 ms; 50 ms
+# less allowed, as key times come from X's clock converted).
+announced="${accessible_texts[18]} ${example[9]}"
+announced_texts() { sed -n 's/^announced [0-9]* //p' "$announcements"; }
+check_announcements() {
+  awk -v last="$1" -v pause=650 '
+    $1 == "key" { key = $2 }
+    $1 == "announced" {
+      text = substr($0, index($0, $3)); seen = text
+      if ($2 - key < pause) { print "\"" text "\" announced " $2 - key " ms after a key"; bad = 1 }
+    }
+    END {
+      if (seen != last) { print "the last announcement is \"" seen "\", not \"" last "\""; bad = 1 }
+      exit bad
+    }' "$announcements"
+}
+for _ in $(seq 100); do announced_texts | grep -qxF "$announced" && break; sleep 0.1; done
+problem=$(check_announcements "$announced") ||
+  fail "announcements: $problem; heard: $(announced_texts | tr '\n' '|')"
+[ "$(announced_texts | grep -cxF "$announced")" -eq 1 ] ||
+  fail "'$announced' announced more than once: $(announced_texts | tr '\n' '|')"
+announcements_after_typing=$(announced_texts | wc -l)
 
 # A text that is not a number: the error box, captioned with the title, one OK button (ID 1) and
 # the stop icon.
@@ -223,6 +257,10 @@ probe expect-no-error-box 0 || fail "an error box after typing into a result fie
 click_field 1 8
 expect_focus Edit8 7 7
 press_and_expect_focus shift+Tab Edit5 0 4
+
+# Nothing more was announced: neither the error box nor the changes since left a new difference.
+[ "$(announced_texts | wc -l)" -eq "$announcements_after_typing" ] ||
+  fail "announced again with no new difference: $(announced_texts | tr '\n' '|')"
 
 xdotool key alt+F4
 timeout 20 tail --pid="$app" -f /dev/null || fail "the program did not end after Alt+F4"

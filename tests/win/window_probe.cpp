@@ -19,6 +19,12 @@
 //                                     line each: name, description, role (number and
 //                                     text), value, state
 //                                     ("read-only" or "editable", then "focusable" if it is)
+//   announcements SECONDS             listens for up to SECONDS (or until the window is gone)
+//                                     as a screen reader does, out of process; prints "listening"
+//                                     once hooked, then a line per event as it comes: "key TICK"
+//                                     for each key pressed, "announced TICK NAME VALUE" for a
+//                                     live-region event of the program, with what the event's
+//                                     object reads then (TICK: the event's GetTickCount time)
 // Exit codes: 0 as expected, 1 wrong usage, 2 no main window, 3 expectation not met in time.
 #include <windows.h>
 
@@ -235,6 +241,71 @@ std::vector<std::wstring> AccessibleDescription(HWND field) {
   return lines;
 }
 
+// EVENT_OBJECT_LIVEREGIONCHANGED, declared by the headers for Windows 8 and later only.
+constexpr DWORD kLiveRegionChanged = 0x8019;
+
+DWORD g_program = 0;
+
+// What the event's object reads now: its name, a space, its value.
+std::wstring EventObjectText(HWND window, LONG object_id, LONG child_id) {
+  IAccessible* object = nullptr;
+  VARIANT child;
+  VariantInit(&child);
+  if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object_id),
+                                       static_cast<DWORD>(child_id), &object, &child)) ||
+      object == nullptr) {
+    return L"<no object>";
+  }
+  const std::wstring name =
+      AccessibleText([&](BSTR* out) { return object->get_accName(child, out); });
+  const std::wstring value =
+      AccessibleText([&](BSTR* out) { return object->get_accValue(child, out); });
+  VariantClear(&child);
+  object->Release();
+  return name + L" " + value;
+}
+
+void CALLBACK OnLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object_id, LONG child_id,
+                                  DWORD, DWORD time) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != g_program) return;
+  WriteUtf8(L"announced " + std::to_wstring(time) + L" " +
+            EventObjectText(window, object_id, child_id));
+}
+
+// The time of each key press, on the same clock as the events', to tell how long the typing
+// had paused before an announcement.
+LRESULT CALLBACK OnKey(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION && (wparam == WM_KEYDOWN || wparam == WM_SYSKEYDOWN))
+    WriteUtf8(L"key " + std::to_wstring(reinterpret_cast<KBDLLHOOKSTRUCT*>(lparam)->time));
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// Out of process, as a screen reader's hooks are: the events arrive as messages to this thread.
+// (Under Wine 8 a hook limited to the program's process id gets nothing, so the hook takes every
+// process and the callback picks the program's.)
+int ListenForAnnouncements(HWND main, double seconds) {
+  GetWindowThreadProcessId(main, &g_program);
+  HWINEVENTHOOK events = SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr,
+                                         OnLiveRegionChanged, 0, 0, WINEVENT_OUTOFCONTEXT);
+  HHOOK keys = SetWindowsHookExW(WH_KEYBOARD_LL, OnKey, GetModuleHandleW(nullptr), 0);
+  if (events == nullptr || keys == nullptr) {
+    WriteError(L"could not hook the events or the keyboard");
+    return kExitNotMet;
+  }
+  WriteUtf8(L"listening");
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+  while (IsWindow(main) && GetTickCount64() < deadline) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  UnhookWindowsHookEx(keys);
+  UnhookWinEvent(events);
+  return kExitOk;
+}
+
 std::optional<int> ParseFieldNumber(const std::wstring& text) {
   wchar_t* end = nullptr;
   const long n = std::wcstol(text.c_str(), &end, 10);
@@ -353,6 +424,8 @@ int Run(const std::vector<std::wstring>& args) {
     }
     return kExitOk;
   }
+  if (command == L"announcements" && arity == 1 && seconds)
+    return ListenForAnnouncements(FindMainWindow(), *seconds);
   WriteError(L"unknown command or wrong arguments; see the comment at the top of window_probe.cpp");
   return kExitUsage;
 }
