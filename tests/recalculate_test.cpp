@@ -425,6 +425,13 @@ Outcome FirstRecalculation(const FieldTable& fields) {
   fresh.join();
   return outcome;
 }
+
+#ifdef MIRNAVO_THREADS_HANG
+#define MIRNAVO_SKIP_WHERE_THREADS_HANG() \
+  GTEST_SKIP() << "qemu-i386 hangs starting a thread; this runs where i686 programs run natively"
+#else
+#define MIRNAVO_SKIP_WHERE_THREADS_HANG() static_cast<void>(0)
+#endif
 #endif
 
 TEST(RememberedRows, AreWrittenAgainIntoFieldsThatShowSomethingElse) {
@@ -506,6 +513,7 @@ TEST(RememberedRows, NeverChangeWhatARecalculationWritesOrRaises) {
 }
 #else
 TEST(RememberedRows, FollowTheRoundingMode) {
+  MIRNAVO_SKIP_WHERE_THREADS_HANG();
   ScopedNumberFormat dot('.');
   FieldTable fields;
   fields[F::Edit1] = "1";
@@ -530,6 +538,7 @@ TEST(RememberedRows, FollowTheRoundingMode) {
 // field mostly takes one of a few texts of its own, so that rows often come back to inputs
 // they had before, and now and then any of the others.
 TEST(RememberedRows, NeverChangeWhatARecalculationWritesOrRaises) {
+  MIRNAVO_SKIP_WHERE_THREADS_HANG();
   const std::vector<std::string> any = {
       "0",     "150",        "148.5", "",     "-",    ".",
       "1e35",  "abc",        "0.0",   "12.3", "18.7", "1,500",
