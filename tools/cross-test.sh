@@ -48,7 +48,7 @@ for target in "${targets[@]}"; do
     prepare_qt_sysroot "$PWD/$build-sysroot"
     options=(-DMIRNAVO_TARGET_SYSROOT="$PWD/$build-sysroot")
     # These start the program on the build machine's own X server or Wayland compositor.
-    skipped=(-E '^(mirnavo_end_to_end|mirnavo_wayland_end_to_end|mirnavo_accessibility)$')
+    skipped=(-LE display)
   fi
   if [ "$target" = wasm ]; then
     mapfile -t web_packages < <(grep -v '^#' tools/web-packages.txt)
