@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -48,7 +47,9 @@ std::size_t CutToTwoDecimals(char* text, std::size_t size, char separator) {
   std::size_t end = at + 1;
   for (int kept = 0; end < exponent; ++end)
     if (IsLeadByte(text[end]) && kept++ == 2) break;
-  std::memmove(text + end, text + exponent, size - exponent);
+  // Moved down within one buffer: std::copy allows that, and unlike a fortified memmove it is
+  // not taken for an overlapping memcpy by memory checkers.
+  std::copy(text + exponent, text + size, text + end);
   return size - (exponent - end);
 }
 
@@ -56,7 +57,7 @@ std::size_t CutToTwoDecimals(char* text, std::size_t size, char separator) {
 // the new size.
 std::size_t DropSign(char* text, std::size_t size) {
   if (size == 0 || text[0] != '-') return size;
-  std::memmove(text, text + 1, size - 1);
+  std::copy(text + 1, text + size, text);
   return size - 1;
 }
 
