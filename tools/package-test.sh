@@ -19,7 +19,9 @@ deb=$(ls "$dist"/mirnavo_*.deb)
 dpkg-deb --field "$deb" Package Version Depends Recommends Suggests
 
 for package in "$dsc" "$deb"; do
-  tags=$(lintian --display-info --fail-on error,warning,info "$package" 2>&1) ||
+  # Tags come on standard output; what lintian says of itself (e.g. that it runs as root, as CI
+  # does) goes to the log and fails nothing.
+  tags=$(lintian --display-info --fail-on error,warning,info "$package") ||
     fail "lintian $(basename "$package"): $tags"
   [ -z "$tags" ] || fail "lintian $(basename "$package"): $tags"
   echo "lintian $(basename "$package"): no tags"
