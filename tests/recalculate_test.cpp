@@ -385,6 +385,7 @@ TEST(RecalculateCommaLocale, DifferenceOfPlainCostsIsExactWithTheSeparatorInForc
   ExpectDifferencesBothWays({{"1000,50", "999,49", "1,01"}, {"5809,65", "4969,80", "839,85"}});
 }
 
+#ifndef __EMSCRIPTEN__
 // A row whose inputs are those of its last run without failure is not computed again: its
 // results are written as they were. Nothing of that may show: what every recalculation writes
 // and raises must be what a first one, on a thread that remembers nothing, writes and raises.
@@ -411,7 +412,6 @@ Outcome RecalculateAndNote(FieldTable& fields) {
   return outcome;
 }
 
-#ifndef __EMSCRIPTEN__
 // The recalculation of a copy of the fields on a new thread, in the calling thread's rounding
 // mode: nothing remembered from an earlier run can take part.
 Outcome FirstRecalculation(const FieldTable& fields) {
