@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Adds the page to a site folder that already holds the core's module: the form generated from
 app/unit1.ui with the hashes of its inline script and style in its content security policy, the
-page script, the icons, the manifest and, last, the service worker with the list of every file
+page's scripts, the icons, the manifest and, last, the service worker with the list of every file
 and a version that is the hash of their contents.
 Usage: assemble_web_site.py SITE_FOLDER
 """
@@ -120,7 +120,8 @@ def main(argv):
     if code != 0:
         return code
     allow_inline_code(site)
-    shutil.copyfile(os.path.join(ROOT, "web", "page.js"), os.path.join(site, "page.js"))
+    for script in ("page.js", "number_separators.js"):
+        shutil.copyfile(os.path.join(ROOT, "web", script), os.path.join(site, script))
     render_icons(site)
     write_service_worker(site)
     return 0

@@ -3,6 +3,7 @@
 // and a screen reader hears the new difference once the typing pauses. The page keeps nothing
 // between visits but its address, which carries the inputs.
 import { loadCore } from "./core.js";
+import { numberSeparators } from "./number_separators.js";
 
 const form = document.getElementById("Form1");
 const fields = Array.from({ length: 10 }, (_, i) => document.getElementById(`Edit${i + 1}`));
@@ -28,8 +29,22 @@ let core = null;
 let announcer = null;
 let pauseTimer;
 // Whether the browser's separators have been handed to the core: once, before the first change
-// needs them (see start).
+// needs them. A worker reads them on a thread of its own while the page starts, since setting up
+// the browser's first number format takes tens of milliseconds; a change that comes before its
+// answer reads them here.
 let numberFormatRead = false;
+let separatorsOfWorker = null;
+try {
+  const worker = new Worker(new URL("number_separators.js", import.meta.url), { type: "module" });
+  worker.onmessage = ({ data }) => {
+    worker.terminate();
+    separatorsOfWorker = data;
+    if (core !== null && !numberFormatRead) readNumberFormat(data);
+  };
+  worker.postMessage(navigator.language);
+} catch {
+  // No worker: the first change reads them.
+}
 
 function showResults(texts, shown = () => true) {
   texts.forEach((text, i) => {
@@ -160,15 +175,9 @@ async function share() {
   }
 }
 
-function numberSeparators(language) {
-  const parts = new Intl.NumberFormat(language).formatToParts(1234567.5);
-  const part = (type) => parts.find((p) => p.type === type)?.value ?? "";
-  return { decimal: part("decimal") || ".", group: part("group") };
-}
-
-function readNumberFormat() {
+function readNumberFormat({ decimal, group } = numberSeparators(navigator.language)) {
   numberFormatRead = true;
-  const { decimal, group } = numberSeparators(navigator.language);
+  performance.mark("mirnavo-number-format");
   const { texts } = core.setNumberLocale(decimal, group);
   // Only the results: the core rewrites them in the new separator, and an input field may be
   // in the middle of a composition that it has not seen yet.
@@ -183,6 +192,7 @@ async function start() {
     errorBox.showModal();
     return;
   }
+  if (separatorsOfWorker !== null) readNumberFormat(separatorsOfWorker);
   window.addEventListener("languagechange", () => readNumberFormat());
   // Edit10, the difference, by its accessible name.
   announcer = core.startAnnouncer(fields[9].getAttribute("aria-label"));
@@ -220,9 +230,6 @@ async function start() {
   shareButton.addEventListener("click", share);
   form.dataset.ready = "";
   performance.mark("mirnavo-ready");
-  // Setting up the browser's first number format takes tens of milliseconds: not before the
-  // form works, but as soon as the browser has nothing else to do, or at the first change.
-  (window.requestIdleCallback ?? setTimeout)(() => numberFormatRead || readNumberFormat());
   if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
 }
 

@@ -7,6 +7,7 @@ import path from "node:path";
 import { after, afterEach, before, describe, test } from "node:test";
 import {
   BOTH_ROWS,
+  BOTH_ROWS_COMMA,
   BROWSERS,
   FIELDS,
   NOT_A_NUMBER,
@@ -238,8 +239,7 @@ for (const name of BROWSERS) {
         Object.defineProperty(Navigator.prototype, "language", { get: () => "de-DE", configurable: true });
         window.dispatchEvent(new Event("languagechange"));
       });
-      const comma = ["150", "100", "100", "15", "20", "6,67", "5,00", "1000,50", "750,00", "250,5"];
-      assert.deepEqual(await waitForTexts(page, comma), comma);
+      assert.deepEqual(await waitForTexts(page, BOTH_ROWS_COMMA), BOTH_ROWS_COMMA);
       // Row 2 is skipped now and keeps its cost, which the difference reads with the comma.
       // Into row 2's economy again, its text selected, and "0" over it: one change.
       await shiftTab(page);
@@ -432,8 +432,46 @@ for (const name of BROWSERS) {
       const page = await open(browser, server.url);
       assert.equal(await page.evaluate(() => navigator.language), "de-DE");
       await typeExample(page, { bothRows: true });
-      const comma = ["150", "100", "100", "15", "20", "6,67", "5,00", "1000,50", "750,00", "250,5"];
-      assert.deepEqual(await waitForTexts(page, comma), comma);
+      assert.deepEqual(await waitForTexts(page, BOTH_ROWS_COMMA), BOTH_ROWS_COMMA);
+      await page.close();
+    });
+
+    // Each number format the page's own thread sets up, counted.
+    const countNumberFormats = () => {
+      window.numberFormatsMade = 0;
+      Intl.NumberFormat = new Proxy(Intl.NumberFormat, {
+        construct(target, args) {
+          ++window.numberFormatsMade;
+          return Reflect.construct(target, args);
+        },
+        apply(target, self, args) {
+          ++window.numberFormatsMade;
+          return Reflect.apply(target, self, args);
+        },
+      });
+    };
+    const numberFormatRead = (page) =>
+      page.waitForFunction(() => performance.getEntriesByName("mirnavo-number-format").length > 0, WAIT);
+
+    test("the separators are read off the page's thread while it starts", async () => {
+      const page = await open(browser, server.url, { init: countNumberFormats });
+      await numberFormatRead(page);
+      await typeExample(page, { bothRows: true });
+      assert.deepEqual(await waitForTexts(page, BOTH_ROWS_COMMA), BOTH_ROWS_COMMA);
+      assert.equal(await page.evaluate(() => window.numberFormatsMade), 0);
+      await page.close();
+    });
+
+    test("without workers the first change reads the separators, once", async () => {
+      const page = await open(browser, server.url, {
+        init: () => {
+          delete window.Worker;
+        },
+      });
+      await page.evaluate(countNumberFormats);
+      await typeExample(page, { bothRows: true });
+      assert.deepEqual(await waitForTexts(page, BOTH_ROWS_COMMA), BOTH_ROWS_COMMA);
+      assert.equal(await page.evaluate(() => window.numberFormatsMade), 1);
       await page.close();
     });
   });

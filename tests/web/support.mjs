@@ -120,8 +120,10 @@ export function serveAndLaunch(name, options) {
 }
 
 // A fresh page at the address, once the form has become live.
-export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1, isMobile = false, hasTouch = false } = {}) {
+// init: a function that runs in the page before any of its own scripts.
+export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1, isMobile = false, hasTouch = false, init } = {}) {
   const page = await newPage(browser);
+  if (init) await page.evaluateOnNewDocument(init);
   await page.setViewport({ width, height, deviceScaleFactor, isMobile, hasTouch });
   await page.goto(url);
   await ready(page);
@@ -153,6 +155,8 @@ export const ZEROS = Array(10).fill("0");
 // Unit price 150, row 1 100 and 15, then row 2 100 and 20: the desktop programs' digits.
 export const ROW1 = ["150", "100", "0", "15", "0", "6.67", "0", "1000.50", "0", "1000.5"];
 export const BOTH_ROWS = ["150", "100", "100", "15", "20", "6.67", "5.00", "1000.50", "750.00", "250.5"];
+// The same where the browser's language writes a decimal comma.
+export const BOTH_ROWS_COMMA = ["150", "100", "100", "15", "20", "6,67", "5,00", "1000,50", "750,00", "250,5"];
 
 // Types the example from a fresh page, where Edit1 has focus with its "0" selected.
 export async function typeExample(page, { bothRows = false } = {}) {
