@@ -184,6 +184,10 @@ function readNumberFormat({ decimal, group } = numberSeparators(navigator.langua
   showResults(texts, (field) => field.readOnly);
 }
 
+// The rest of the start in a task of its own, so that a phone's slow processor stays free for
+// the browser's own work (input, painting) in between.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+
 async function start() {
   try {
     core = await loadCore({ compiling: self.mirnavoCoreCompiling });
@@ -192,7 +196,8 @@ async function start() {
     errorBox.showModal();
     return;
   }
-  if (separatorsOfWorker !== null) readNumberFormat(separatorsOfWorker);
+  await nextTask();
+  if (separatorsOfWorker !== null && !numberFormatRead) readNumberFormat(separatorsOfWorker);
   window.addEventListener("languagechange", () => readNumberFormat());
   // Edit10, the difference, by its accessible name.
   announcer = core.startAnnouncer(fields[9].getAttribute("aria-label"));
@@ -220,6 +225,7 @@ async function start() {
   });
   // Enter has no function in the window: the form never submits.
   form.addEventListener("submit", (event) => event.preventDefault());
+  await nextTask();
   form.inert = false;
   if (!fillFromAddress()) enterByKeyboard(tabStops[0]);
   form.addEventListener("recalculated", () => {
