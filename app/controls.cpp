@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFrame>
+#include <cmath>
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { InstallAccessibleInterfaces(); }
 
@@ -150,6 +152,87 @@ void TEdit::paintEvent(QPaintEvent* event) {
   const QRect caret(around.left() + 5, around.top(), 1, around.height());
   QPainter painter(this);
   painter.fillRect(caret.intersected(contentsRect()), palette().color(QPalette::Text));
+}
+
+namespace {
+
+// The roles a line edit's panel is drawn in: its background and the four shades of its frame.
+constexpr QPalette::ColorRole kPanelRoles[] = {
+    QPalette::Base,     QPalette::Window, QPalette::Button, QPalette::Light,
+    QPalette::Midlight, QPalette::Mid,    QPalette::Dark,   QPalette::Shadow};
+
+// A copy gives the same pixels only where every panel brush is one opaque colour (a pattern
+// or a translucent colour would be blended differently) and the painter lands the field on
+// whole device pixels, unrotated, with nothing but the default ways of drawing.
+bool PanelCanBeCopied(const QStyleOptionFrame& option, const QPainter& painter) {
+  for (QPalette::ColorRole role : kPanelRoles) {
+    const QBrush& brush = option.palette.brush(role);
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
+  }
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter.opacity() != 1.0 || painter.brushOrigin() != QPointF() ||
+      (painter.renderHints() & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform)))
+    return false;
+  const QTransform device = painter.deviceTransform();
+  const qreal scale = painter.device()->devicePixelRatio();
+  return device.type() <= QTransform::TxScale && device.m11() == scale && device.m22() == scale &&
+         device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+}
+
+}  // namespace
+
+bool TEdit::DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option,
+                          QPainter& painter) const {
+  if (!PanelCanBeCopied(option, painter)) return false;
+  const qreal scale = painter.device()->devicePixelRatio();
+  const bool same =
+      panel_copy_ && panel_copy_->style == &style && panel_copy_->rect == option.rect &&
+      panel_copy_->state == option.state && panel_copy_->direction == option.direction &&
+      panel_copy_->line_width == option.lineWidth &&
+      panel_copy_->mid_line_width == option.midLineWidth &&
+      panel_copy_->features == int(option.features) &&
+      panel_copy_->frame_shape == int(option.frameShape) && panel_copy_->scale == scale &&
+      panel_copy_->palette.currentColorGroup() == option.palette.currentColorGroup() &&
+      panel_copy_->palette == option.palette;
+  if (!same) {
+    // Transparent where the style leaves the field's pixels alone, as it does around them.
+    QPixmap pixmap(qCeil(option.rect.width() * scale), qCeil(option.rect.height() * scale));
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter copy(&pixmap);
+    copy.translate(-option.rect.topLeft());
+    style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &copy, this);
+    copy.end();
+    panel_copy_ = PanelCopy{std::move(pixmap),
+                            &style,
+                            option.rect,
+                            option.state,
+                            option.direction,
+                            option.palette,
+                            option.lineWidth,
+                            option.midLineWidth,
+                            int(option.features),
+                            int(option.frameShape),
+                            scale};
+  }
+  painter.drawPixmap(option.rect.topLeft(), panel_copy_->pixmap);
+  return true;
+}
+
+TClassicStyle::TClassicStyle(QStyle* classic) : QProxyStyle(classic) {}
+
+void TClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                  QPainter* painter, const QWidget* widget) const {
+  if (copies_ && element == PE_PanelLineEdit) {
+    const auto* edit = qobject_cast<const TEdit*>(widget);
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (edit != nullptr && frame != nullptr && baseStyle() != nullptr &&
+        edit->DrawPanelCopy(*baseStyle(), *frame, *painter)) {
+      ++copies_drawn_;
+      return;
+    }
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 TBevel::TBevel(QWidget* parent) : QWidget(parent) {
