@@ -81,6 +81,12 @@ class TEdit : public QLineEdit {
   mutable std::optional<PanelCopy> panel_copy_;
 };
 
+// Whether text of printable ASCII characters in `font` comes out glyph for glyph and position
+// for position the same without the text shaper (QFont::PreferNoShaping): the face has every
+// such character, positions nothing itself (no GPOS, kern or AAT tables) and none of its
+// substitutions that shapers apply by default can start at any of their glyphs.
+bool AsciiNeedsNoShaping(const QFont& font);
+
 // The classic style, with the panel of the program's own fields drawn from a copy of the last
 // one (TEdit::DrawPanelCopy). A field's panel is the same on every repaint while its size,
 // palette and state stay, and drawing the sunken frame line by line was the largest single

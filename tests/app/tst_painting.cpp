@@ -119,6 +119,9 @@ class TestPainting : public QObject {
   void fieldsLookAsPlainLineEdits_data();
   void fieldsLookAsPlainLineEdits();
   void aPlainLineEditIsLeftAlone();
+  void resultsLookTheSameWithoutTheShaper_data();
+  void resultsLookTheSameWithoutTheShaper();
+  void aFaceThatPositionsGlyphsKeepsTheShaper();
 };
 
 void TestPainting::theProgramsStyleDrawsFromCopies() {
@@ -205,6 +208,86 @@ void TestPainting::aPlainLineEditIsLeftAlone() {
   const QImage shown = Pixels(plain.grab());
   QVERIFY(!shown.isNull());
   QCOMPARE(Style().CopiesDrawn(), before);
+}
+
+namespace {
+
+QFont WithStrategy(QFont font, bool unshaped) {
+  const int others = font.styleStrategy() & ~QFont::PreferNoShaping;
+  font.setStyleStrategy(QFont::StyleStrategy(others | (unshaped ? QFont::PreferNoShaping : 0)));
+  return font;
+}
+
+// What the field shows and where a screen reader is told each character lies.
+struct Look {
+  QImage image;
+  QList<QRect> characters;
+  QRect caret;
+};
+
+Look LookOf(TEdit* field) {
+  Look look{Pixels(field->grab()), {}, field->inputMethodQuery(Qt::ImCursorRectangle).toRect()};
+  for (int i = 0; i < field->text().size(); ++i) look.characters.append(field->CharacterRect(i));
+  return look;
+}
+
+// The field's look as it is and with the shaper turned back on.
+void ExpectSameLookShaped(TEdit* field, const QString& name) {
+  const Look unshaped = LookOf(field);
+  const QFont kept = field->font();
+  field->setFont(WithStrategy(kept, false));
+  const Look shaped = LookOf(field);
+  field->setFont(kept);
+  QCOMPARE(unshaped.characters, shaped.characters);
+  QCOMPARE(unshaped.caret, shaped.caret);
+  if (unshaped.image != shaped.image)
+    QFAIL(qPrintable(name + QStringLiteral(" differs: see ") +
+                     KeepForALook(name, unshaped.image, shaped.image) + QStringLiteral("-*.png")));
+}
+
+}  // namespace
+
+void TestPainting::resultsLookTheSameWithoutTheShaper_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("scrolled");
+  QTest::newRow("zero") << "0" << false;
+  QTest::newRow("the example's difference") << "1446.39" << false;
+  QTest::newRow("a sign and a comma") << "-1,234.5" << false;
+  QTest::newRow("an exponent") << "1.79769313486232E+308" << false;
+  QTest::newRow("an exponent scrolled to its end") << "1.79769313486232E+308" << true;
+  QString ascii;
+  for (char c = ' '; c <= '~'; ++c) ascii.append(QLatin1Char(c));
+  QTest::newRow("every printable ASCII character") << ascii << false;
+}
+
+void TestPainting::resultsLookTheSameWithoutTheShaper() {
+  QFETCH(QString, text);
+  QFETCH(bool, scrolled);
+  Window w;
+  w.ShowActive();
+  int unshaped = 0;
+  for (int n = 6; n <= 10; ++n) {
+    auto* field = qobject_cast<TEdit*>(w.edit(n));
+    QVERIFY(field != nullptr);
+    if (!(field->font().styleStrategy() & QFont::PreferNoShaping)) continue;
+    ++unshaped;
+    field->setText(text);
+    if (scrolled) field->end(false);
+    ExpectSameLookShaped(field, QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') +
+                                    QStringLiteral("-Edit%1").arg(n));
+    if (QTest::currentTestFailed()) return;
+  }
+  if (unshaped == 0) QSKIP("the results' face needs the text shaper for ASCII here");
+  // The input fields keep the shaper: a user types any script into them.
+  for (int n = 1; n <= 5; ++n)
+    QVERIFY(!(w.edit(n)->font().styleStrategy() & QFont::PreferNoShaping));
+}
+
+void TestPainting::aFaceThatPositionsGlyphsKeepsTheShaper() {
+  const QFont dejavu(QStringLiteral("DejaVu Sans"), 12);
+  if (QFontInfo(dejavu).family() != QStringLiteral("DejaVu Sans"))
+    QSKIP("DejaVu Sans is not installed");
+  QVERIFY(!AsciiNeedsNoShaping(dejavu));
 }
 
 int main(int argc, char* argv[]) {
