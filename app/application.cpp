@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 
 #include "application_title.h"
+#include "controls.h"
 #include "exceptions.h"
 #include "failure_kind.h"
 #include "failure_text.h"
@@ -33,7 +34,8 @@ int& BeforeGuiStarts(int& argc) {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeGuiStarts(argc), argv) {
   // The controls are drawn in the classic style, whatever the desktop's theme.
-  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) setStyle(classic);
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
+    setStyle(new TClassicStyle(classic));
   // Set here rather than in the system's font configuration, so it holds on every machine.
   QFont::insertSubstitution(QString::fromUtf8(mirnavo::kDesignFace),
                             QString::fromUtf8(mirnavo::kSubstituteFace));

@@ -9,6 +9,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
+#include <QStyleOptionFrame>
+#include <cmath>
+#include <optional>
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { InstallAccessibleInterfaces(); }
 
@@ -150,6 +154,209 @@ void TEdit::paintEvent(QPaintEvent* event) {
   const QRect caret(around.left() + 5, around.top(), 1, around.height());
   QPainter painter(this);
   painter.fillRect(caret.intersected(contentsRect()), palette().color(QPalette::Text));
+}
+
+namespace {
+
+// The roles a line edit's panel is drawn in: its background and the four shades of its frame.
+constexpr QPalette::ColorRole kPanelRoles[] = {
+    QPalette::Base,     QPalette::Window, QPalette::Button, QPalette::Light,
+    QPalette::Midlight, QPalette::Mid,    QPalette::Dark,   QPalette::Shadow};
+
+// A copy gives the same pixels only where every panel brush is one opaque colour (a pattern
+// or a translucent colour would be blended differently) and the painter lands the field on
+// whole device pixels, unrotated, with nothing but the default ways of drawing.
+bool PanelCanBeCopied(const QStyleOptionFrame& option, const QPainter& painter) {
+  for (QPalette::ColorRole role : kPanelRoles) {
+    const QBrush& brush = option.palette.brush(role);
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
+  }
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter.opacity() != 1.0 || painter.brushOrigin() != QPointF() ||
+      (painter.renderHints() & (QPainter::Antialiasing | QPainter::SmoothPixmapTransform)))
+    return false;
+  const QTransform device = painter.deviceTransform();
+  const qreal scale = painter.device()->devicePixelRatio();
+  return device.type() <= QTransform::TxScale && device.m11() == scale && device.m22() == scale &&
+         device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+}
+
+// Big-endian reads from an OpenType table; nullopt past its end.
+class TableReader {
+ public:
+  explicit TableReader(const QByteArray& table) : table_(table) {}
+  std::optional<quint32> U16(qsizetype at) const { return Read(at, 2); }
+  std::optional<quint32> U32(qsizetype at) const { return Read(at, 4); }
+
+ private:
+  std::optional<quint32> Read(qsizetype at, int size) const {
+    if (at < 0 || at + size > table_.size()) return std::nullopt;
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i) value = (value << 8) | quint8(table_[at + i]);
+    return value;
+  }
+  const QByteArray& table_;
+};
+
+// Whether the coverage table at `at` holds one of `glyphs`; nullopt where it cannot be read.
+std::optional<bool> CoverageHolds(const TableReader& gsub, qsizetype at,
+                                  const QList<quint32>& glyphs) {
+  const auto format = gsub.U16(at);
+  const auto count = gsub.U16(at + 2);
+  if (!format || !count) return std::nullopt;
+  for (quint32 i = 0; i < *count; ++i) {
+    if (*format == 1) {
+      const auto glyph = gsub.U16(at + 4 + 2 * i);
+      if (!glyph) return std::nullopt;
+      if (glyphs.contains(*glyph)) return true;
+    } else if (*format == 2) {
+      const auto first = gsub.U16(at + 4 + 6 * i);
+      const auto last = gsub.U16(at + 6 + 6 * i);
+      if (!first || !last) return std::nullopt;
+      for (quint32 glyph : glyphs)
+        if (glyph >= *first && glyph <= *last) return true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return false;
+}
+
+// Where the coverage of a substitution subtable's first glyph lies; nullopt for a kind not
+// known here.
+std::optional<qsizetype> FirstCoverage(const TableReader& gsub, quint32 type, qsizetype at) {
+  const auto format = gsub.U16(at);
+  if (!format) return std::nullopt;
+  qsizetype offset_at = at + 2;
+  if (type == 7) {  // An extension: the real subtable lies further on.
+    const auto real_type = gsub.U16(at + 2);
+    const auto offset = gsub.U32(at + 4);
+    if (!real_type || !offset || *real_type == 7) return std::nullopt;
+    return FirstCoverage(gsub, *real_type, at + qsizetype(*offset));
+  }
+  if (type == 5 && *format == 3) {
+    offset_at = at + 6;
+  } else if (type == 6 && *format == 3) {
+    const auto backtrack = gsub.U16(at + 2);
+    if (!backtrack) return std::nullopt;
+    offset_at = at + 6 + 2 * qsizetype(*backtrack);
+  } else if (type < 1 || type > 8 || (type >= 5 && *format > 3) || (type < 5 && *format > 2)) {
+    return std::nullopt;
+  }
+  const auto offset = gsub.U16(offset_at);
+  if (!offset) return std::nullopt;
+  return at + qsizetype(*offset);
+}
+
+// Whether a feature a shaper applies by default to horizontal text could substitute at one of
+// `glyphs`; true where the table cannot be read.
+bool DefaultSubstitutionsReach(const QByteArray& table, const QList<quint32>& glyphs) {
+  static const QList<QByteArray> kDefaultFeatures = {"ccmp", "locl", "rlig", "rclt", "calt",
+                                                     "clig", "liga", "rvrn", "ltra", "ltrm",
+                                                     "frac", "numr", "dnom", "rand"};
+  const TableReader gsub(table);
+  const auto minor = gsub.U16(2);
+  const auto features = gsub.U16(6);
+  const auto lookups = gsub.U16(8);
+  if (!minor || !features || !lookups) return true;
+  // Feature variations may swap in other lookups.
+  if (*minor >= 1 && gsub.U32(10).value_or(1) != 0) return true;
+  const auto feature_count = gsub.U16(*features);
+  if (!feature_count) return true;
+  for (quint32 f = 0; f < *feature_count; ++f) {
+    const qsizetype record = *features + 2 + 6 * f;
+    if (record + 4 > table.size()) return true;
+    if (!kDefaultFeatures.contains(table.mid(record, 4))) continue;
+    const auto feature = gsub.U16(record + 4);
+    const auto index_count = feature ? gsub.U16(*features + *feature + 2) : std::nullopt;
+    if (!index_count) return true;
+    for (quint32 i = 0; i < *index_count; ++i) {
+      const auto index = gsub.U16(*features + *feature + 4 + 2 * i);
+      const auto lookup = index ? gsub.U16(*lookups + 2 + 2 * *index) : std::nullopt;
+      if (!lookup) return true;
+      const qsizetype at = *lookups + *lookup;
+      const auto type = gsub.U16(at);
+      const auto subtables = gsub.U16(at + 4);
+      if (!type || !subtables) return true;
+      for (quint32 t = 0; t < *subtables; ++t) {
+        const auto subtable = gsub.U16(at + 6 + 2 * t);
+        const auto coverage = subtable ? FirstCoverage(gsub, *type, at + *subtable) : std::nullopt;
+        const auto holds = coverage ? CoverageHolds(gsub, *coverage, glyphs) : std::nullopt;
+        if (!holds || *holds) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool AsciiNeedsNoShaping(const QFont& font) {
+  const QRawFont face = QRawFont::fromFont(font);
+  if (!face.isValid()) return false;
+  for (const char* positioning : {"GPOS", "kern", "kerx", "morx", "mort"})
+    if (!face.fontTable(positioning).isEmpty()) return false;
+  QString ascii;
+  for (char c = ' '; c <= '~'; ++c) ascii.append(QLatin1Char(c));
+  for (const QChar c : ascii)
+    if (!face.supportsCharacter(c)) return false;
+  const QList<quint32> glyphs = face.glyphIndexesForString(ascii);
+  const QByteArray gsub = face.fontTable("GSUB");
+  return gsub.isEmpty() || !DefaultSubstitutionsReach(gsub, glyphs);
+}
+
+bool TEdit::DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option,
+                          QPainter& painter) const {
+  if (!PanelCanBeCopied(option, painter)) return false;
+  const qreal scale = painter.device()->devicePixelRatio();
+  const bool same =
+      panel_copy_ && panel_copy_->style == &style && panel_copy_->rect == option.rect &&
+      panel_copy_->state == option.state && panel_copy_->direction == option.direction &&
+      panel_copy_->line_width == option.lineWidth &&
+      panel_copy_->mid_line_width == option.midLineWidth &&
+      panel_copy_->features == int(option.features) &&
+      panel_copy_->frame_shape == int(option.frameShape) && panel_copy_->scale == scale &&
+      panel_copy_->palette.currentColorGroup() == option.palette.currentColorGroup() &&
+      panel_copy_->palette == option.palette;
+  if (!same) {
+    // Transparent where the style leaves the field's pixels alone, as it does around them.
+    QPixmap pixmap(qCeil(option.rect.width() * scale), qCeil(option.rect.height() * scale));
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter copy(&pixmap);
+    copy.translate(-option.rect.topLeft());
+    style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &copy, this);
+    copy.end();
+    panel_copy_ = PanelCopy{std::move(pixmap),
+                            &style,
+                            option.rect,
+                            option.state,
+                            option.direction,
+                            option.palette,
+                            option.lineWidth,
+                            option.midLineWidth,
+                            int(option.features),
+                            int(option.frameShape),
+                            scale};
+  }
+  painter.drawPixmap(option.rect.topLeft(), panel_copy_->pixmap);
+  return true;
+}
+
+TClassicStyle::TClassicStyle(QStyle* classic) : QProxyStyle(classic) {}
+
+void TClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                  QPainter* painter, const QWidget* widget) const {
+  if (copies_ && element == PE_PanelLineEdit) {
+    const auto* edit = qobject_cast<const TEdit*>(widget);
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (edit != nullptr && frame != nullptr && baseStyle() != nullptr &&
+        edit->DrawPanelCopy(*baseStyle(), *frame, *painter)) {
+      ++copies_drawn_;
+      return;
+    }
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 TBevel::TBevel(QWidget* parent) : QWidget(parent) {

@@ -2,8 +2,14 @@
 
 #include <QBasicTimer>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QWidget>
 #include <optional>
+
+class QStyleOptionFrame;
 
 // An edit field that selects its whole text whenever focus enters it from elsewhere in the
 // window (Tab, Shift+Tab, the window's first activation, a right click), but not on a left
@@ -22,6 +28,11 @@ class TEdit : public QLineEdit {
 
   // Where the character at offset is drawn, in the field's coordinates; null past the text.
   QRect CharacterRect(int offset) const;
+
+  // Draws the field's panel (background and frame) as `style` draws it for option, from the
+  // copy of the last one drawn while that still holds. False, with nothing drawn, where a copy
+  // would not give the same pixels: `style` then draws it itself.
+  bool DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option, QPainter& painter) const;
 
  signals:
   // An input method began (true) or ended (false) a composition in the field.
@@ -53,6 +64,52 @@ class TEdit : public QLineEdit {
   };
   std::optional<HeldSelection> composing_over_;
   bool composing_ = false;
+  // The panel as last drawn, in device pixels, and everything it was drawn from.
+  struct PanelCopy {
+    QPixmap pixmap;
+    const QStyle* style = nullptr;
+    QRect rect;
+    QStyle::State state;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QPalette palette;
+    int line_width = 0;
+    int mid_line_width = 0;
+    int features = 0;
+    int frame_shape = 0;
+    qreal scale = 0;
+  };
+  mutable std::optional<PanelCopy> panel_copy_;
+};
+
+// Whether text of printable ASCII characters in `font` comes out glyph for glyph and position
+// for position the same without the text shaper (QFont::PreferNoShaping): the face has every
+// such character, positions nothing itself (no GPOS, kern or AAT tables) and none of its
+// substitutions that shapers apply by default can start at any of their glyphs.
+bool AsciiNeedsNoShaping(const QFont& font);
+
+// The classic style, with the panel of the program's own fields drawn from a copy of the last
+// one (TEdit::DrawPanelCopy). A field's panel is the same on every repaint while its size,
+// palette and state stay, and drawing the sunken frame line by line was the largest single
+// part of the repaint after a keystroke. Every other control is drawn as the classic style
+// draws it.
+class TClassicStyle : public QProxyStyle {
+  Q_OBJECT
+
+ public:
+  // classic: the style drawn; owned by this one.
+  explicit TClassicStyle(QStyle* classic);
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+
+  // Off: every panel drawn by the classic style itself, as a plain line edit's.
+  void SetCopies(bool on) { copies_ = on; }
+  // How many panels were drawn from a copy so far.
+  int CopiesDrawn() const { return copies_drawn_; }
+
+ private:
+  bool copies_ = true;
+  mutable int copies_drawn_ = 0;
 };
 
 // A rectangular frame of one-pixel lines; the inside is not painted. Raised: left and top in

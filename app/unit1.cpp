@@ -63,6 +63,16 @@ TForm1::TForm1(int screen_dpi, Recalculation recalculation, QWidget* parent)
   QCoreApplication::instance()->installEventFilter(this);
   ScaleToResolution(screen_dpi > 0 ? screen_dpi : PrimaryScreenDpi());
   FitControls();
+  // Results are ASCII (digits, signs, a separator, an exponent). Where the face gives them the
+  // same glyphs and positions without the text shaper, their layout on every change and the
+  // measuring on every paint skip it.
+  for (QLineEdit* edit : fields_) {
+    if (!edit->isReadOnly() || !AsciiNeedsNoShaping(edit->font())) continue;
+    QFont unshaped = edit->font();
+    unshaped.setStyleStrategy(
+        QFont::StyleStrategy(unshaped.styleStrategy() | QFont::PreferNoShaping));
+    edit->setFont(unshaped);
+  }
   // After the layout, which it takes no part in.
   result_notice_ = new TResultNotice(ui_->Edit10->accessibleName().toStdString(),
                                      ReadText(mirnavo::Field::Edit10), this);

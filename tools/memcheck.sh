@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
-for test in tst_unit1 tst_application tst_fields; do
+for test in tst_unit1 tst_application tst_fields tst_painting; do
   binary=$build/tests/app/$test
   [ -x "$binary" ] || { echo "missing $binary: build first" >&2; exit 2; }
   log=$build/$test.memcheck.log
