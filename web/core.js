@@ -136,8 +136,10 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
   const fields = Array.from({ length: FIELD_COUNT }, (_, i) => read(i));
   const takeChanged = (changed) => {
     fresh();
-    for (let i = 0; i < FIELD_COUNT; ++i) {
-      if (changed & (1 << i)) fields[i] = readFresh(i);
+    // Each set bit of the fields' ten, lowest first.
+    for (let bits = changed & ((1 << FIELD_COUNT) - 1); bits !== 0; bits &= bits - 1) {
+      const i = 31 - Math.clz32(bits & -bits);
+      fields[i] = readFresh(i);
     }
   };
 
@@ -149,7 +151,10 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
       let changedByPage = 0;
       let only = -1;  // the one field that changed, while it is one
       for (let i = 0; i < FIELD_COUNT; ++i) {
-        const text = typeof texts[i] === 'string' ? texts[i] : String(texts[i]);
+        // Mostly the very text the last call gave back, which one comparison finds.
+        const given = texts[i];
+        if (given === fields[i]) continue;
+        const text = typeof given === 'string' ? given : String(given);
         if (text === fields[i]) continue;
         if (changedByPage === 0) {
           only = i;
