@@ -74,11 +74,9 @@ constexpr WideQuotient DivideWide(Wide dividend, std::uint64_t divisor) {
 
 }  // namespace portable
 
-// The full product a · b. Not through the 128-bit integer in WebAssembly, where its product is
-// a call into the compiler's run-time that hands the result back through memory: the portable
-// steps, inline, took an extended product from about 12 to 7.5 ns there.
+// The full product a · b.
 inline Wide MultiplyWide(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
+#if defined(__SIZEOF_INT128__)
   __extension__ const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
   return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
 #elif defined(_MSC_VER) && defined(_M_X64) && !defined(__clang__)
