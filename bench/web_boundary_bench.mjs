@@ -3,7 +3,8 @@
 // exports called bare, first without reading the results back and then reading them, so that the
 // differences are the cost of reading results and of the rest of core.js.
 //   node web_boundary_bench.mjs MODULE_DIR [ROUNDS]
-// Prints nanoseconds of wall time per recalculation, the median batch of each, per round.
+// Prints nanoseconds per recalculation, the median batch of each, per round: processor time (the
+// steadier figure on a busy machine) and, in brackets, wall time.
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -43,15 +44,23 @@ const getShort = (slot) => {
 start.forEach((text, i) => put(i, text));
 bare._mirnavo_recalculate(0x3ff);
 
+const processorMicroseconds = () => {
+  const usage = process.cpuUsage();
+  return usage.user + usage.system;
+};
+const median = (values) => values.sort((x, y) => x - y)[values.length >> 1];
 const time = (run) => {
-  const perCall = [];
+  const wall = [];
+  const processor = [];
   for (let b = 0; b < 18; ++b) {
     const begin = performance.now();
+    const processorBegin = processorMicroseconds();
     for (let i = 0; i < 20000; ++i) run(i);
-    if (b >= 3) perCall.push(((performance.now() - begin) * 1e6) / 20000);
+    if (b < 3) continue;
+    wall.push(((performance.now() - begin) * 1e6) / 20000);
+    processor.push(((processorMicroseconds() - processorBegin) * 1e3) / 20000);
   }
-  perCall.sort((x, y) => x - y);
-  return perCall[perCall.length >> 1];
+  return `${median(processor).toFixed(0)} ns (${median(wall).toFixed(0)})`;
 };
 
 let texts = start.slice();
@@ -80,6 +89,6 @@ for (const [name, results] of [['core.js', texts], ['bare', fields]]) {
 if (get(9) !== '1461.24') throw new Error(`bare difference: ${get(9)}`);
 
 for (let r = 0; r < Number(roundsText); ++r) {
-  console.log(`core.js ${time(throughCore).toFixed(0)} ns, bare calls reading results ` +
-    `${time(bareCallsReading).toFixed(0)} ns, bare calls ${time(bareCalls).toFixed(0)} ns`);
+  console.log(`core.js ${time(throughCore)}, bare calls reading results ` +
+    `${time(bareCallsReading)}, bare calls ${time(bareCalls)}`);
 }

@@ -42,7 +42,7 @@ class Extended {
                                        std::uint64_t significand) {
     Extended x;
     x.significand_ = significand;
-    x.sign_exponent_ = static_cast<std::uint16_t>(
+    x.sign_exponent_ = static_cast<decltype(sign_exponent_)>(
         (negative ? kSignBit : 0u) | (static_cast<unsigned>(biased_exponent) & 0x7FFFu));
     return x;
   }
@@ -105,7 +105,7 @@ class Extended {
     return fraction_bits <= 0 ? significand_ : RoundedShiftRight(significand_, fraction_bits);
   }
 
-  constexpr int BiasedExponent() const { return sign_exponent_ & 0x7FFF; }
+  constexpr int BiasedExponent() const { return static_cast<int>(sign_exponent_ & 0x7FFF); }
   constexpr std::uint64_t Significand() const { return significand_; }
 
  private:
@@ -218,7 +218,15 @@ class Extended {
   static Extended DivideSpecial(Extended a, Extended b);
 
   std::uint64_t significand_ = 0;
+  // In WebAssembly, where every call passes the value through memory, the sign and exponent
+  // take a whole word: a copy then reads each word as it was written, where 16 bits written and
+  // read back as part of a word waited for the store to reach the cache first. Elsewhere values
+  // travel in registers, and the narrow field is the quicker one.
+#if defined(__wasm__)
+  std::uint64_t sign_exponent_ = 0;
+#else
   std::uint16_t sign_exponent_ = 0;
+#endif
 };
 
 }  // namespace mirnavo

@@ -63,9 +63,10 @@ std::size_t DropSign(char* text, std::size_t size) {
 
 bool FilledIn(const std::string& text) { return text != "0"; }
 
-// Variant(text) * Variant(kScale), narrowed by ToSingle.
+// Variant(text) * Variant(kScale), narrowed by ToSingle; the operands are numbers once the
+// text is read, so the number arithmetic gives the same without building Variants.
 float Scaled(std::string_view text, const NumberFormat& format) {
-  return ToSingle(Variant(TextOperandValue(text, format)) * Variant(kScale));
+  return ToSingle(NumberProduct(TextOperandValue(text, format), kScale));
 }
 
 // The unit price as the right operand of both rows' products, read from its text when first
@@ -151,10 +152,9 @@ const std::string* RecalculateRow(FieldTexts& fields, const Row& row, UnitPrice&
 
   // The product's left operand is read first.
   const double used_shown = TextOperandValue(memo.fuel_used, format);
-  const Variant cost = Variant(used_shown) * Variant(unit_price.Value()) + Variant(kHalfCent);
-  memo.fuel_cost.assign(
-      text, CutToTwoDecimals(text, WriteNumberText(std::get<double>(cost.Get()), separator, text),
-                             separator));
+  const double cost = NumberSum(NumberProduct(used_shown, unit_price.Value()), kHalfCent);
+  memo.fuel_cost.assign(text,
+                        CutToTwoDecimals(text, WriteNumberText(cost, separator, text), separator));
   fields.WriteText(row.fuel_cost, memo.fuel_cost);
   memo.Remember(unit_price.Text(), distance, economy, format, rounding);
   return &memo.fuel_cost;
@@ -176,7 +176,7 @@ void WriteDifference(FieldTexts& fields, const std::string* cost1, const std::st
   } else {
     const double minuend = TextOperandValue(*cost1, format);
     const double subtrahend = TextOperandValue(*cost2, format);
-    difference = std::get<double>((Variant(minuend) - Variant(subtrahend)).Get());
+    difference = NumberDifference(minuend, subtrahend);
   }
   char text[kNumberTextCapacity];
   const std::size_t size = CutToTwoDecimals(

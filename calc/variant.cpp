@@ -30,11 +30,21 @@ double OperandValue(const Variant& operand) {
                     operand.Get());
 }
 
+// The left operand is read completely before the right one.
 template <class Operation>
 Variant Arithmetic(const Variant& left, const Variant& right, Operation operation) {
-  const Extended a(OperandValue(left));
-  const Extended b(OperandValue(right));
-  return Variant(CheckedToDouble(operation(a, b)));
+  const double a = OperandValue(left);
+  const double b = OperandValue(right);
+  return Variant(operation(a, b));
+}
+
+// 2^128 - 2^103: the doubles from here on would round past the largest single.
+constexpr double kSingleBound = 340282356779733661637539395458142568448.0;
+
+float Narrow(double d, VariantKind kind) {
+  if (d >= kSingleBound || d <= -kSingleBound)
+    RaiseVariantConversionError(DISP_E_OVERFLOW_CODE, kind, VariantKind::Single);
+  return static_cast<float>(d);
 }
 
 }  // namespace
@@ -64,33 +74,43 @@ const char* VariantKindWord(VariantKind kind) {
   return "";
 }
 
+double NumberProduct(double left, double right) {
+  return CheckedToDouble(Extended(left) * Extended(right));
+}
+
+double NumberSum(double left, double right) {
+  return CheckedToDouble(Extended(left) + Extended(right));
+}
+
+double NumberDifference(double left, double right) {
+  return CheckedToDouble(Extended(left) - Extended(right));
+}
+
 Variant operator*(const Variant& left, const Variant& right) {
-  return Arithmetic(left, right, [](Extended a, Extended b) { return a * b; });
+  return Arithmetic(left, right, NumberProduct);
 }
 
 Variant operator-(const Variant& left, const Variant& right) {
-  return Arithmetic(left, right, [](Extended a, Extended b) { return a - b; });
+  return Arithmetic(left, right, NumberDifference);
 }
 
 Variant operator+(const Variant& left, const Variant& right) {
   if (left.Kind() == VariantKind::String && right.Kind() == VariantKind::String)
     return Variant(std::get<std::string>(left.Get()) + std::get<std::string>(right.Get()));
-  return Arithmetic(left, right, [](Extended a, Extended b) { return a + b; });
+  return Arithmetic(left, right, NumberSum);
 }
 
 float ToSingle(const Variant& value) {
-  // 2^128 - 2^103: the doubles from here on would round past the largest single.
-  constexpr double kBound = 340282356779733661637539395458142568448.0;
   double d;
   try {
     d = OperandValue(value);
   } catch (const EOverflow&) {
     RaiseVariantConversionError(DISP_E_OVERFLOW_CODE, value.Kind(), VariantKind::Single);
   }
-  if (d >= kBound || d <= -kBound)
-    RaiseVariantConversionError(DISP_E_OVERFLOW_CODE, value.Kind(), VariantKind::Single);
-  return static_cast<float>(d);
+  return Narrow(d, value.Kind());
 }
+
+float ToSingle(double value) { return Narrow(value, VariantKind::Double); }
 
 std::string ToText(const Variant& value) {
   return std::visit(Overloaded{

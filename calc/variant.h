@@ -46,8 +46,16 @@ Variant operator+(const Variant& left, const Variant& right);
 // OperandValue of Variant(std::string(text)), without the copy.
 double TextOperandValue(std::string_view text, const NumberFormat& format = CurrentNumberFormat());
 
+// The same arithmetic on two numbers, for a caller that holds them as doubles: the operators
+// above give exactly these for number operands, without a Variant built or visited.
+double NumberProduct(double left, double right);
+double NumberSum(double left, double right);
+double NumberDifference(double left, double right);
+
 // Rounds the value to single precision; EVariantOverflowError from 2^128 - 2^103 up.
 float ToSingle(const Variant& value);
+// The same for a number: ToSingle(Variant(value)).
+float ToSingle(double value);
 
 // The field text of the value: a number in FormatNumberText's general format, a text as is.
 std::string ToText(const Variant& value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <typeindex>
@@ -113,6 +114,64 @@ TEST_F(VariantTest, NarrowsToSingleUpToTheRoundingBound) {
   }
   ExpectFailure(
       "1e305", [&] { (void)scaled("1e305"); }, typeid(EOverflow), kOverflow);
+}
+
+// The number arithmetic that the recalculation calls without Variants gives the operators' bits
+// for number operands, and fails where they fail, with the same class and message.
+TEST_F(VariantTest, NumberArithmeticIsTheOperatorsOnNumbers) {
+  using Number = double (*)(double, double);
+  using Operator = Variant (*)(const Variant&, const Variant&);
+  const struct {
+    const char* name;
+    Number number;
+    Operator variant;
+  } operations[] = {
+      {"product", NumberProduct, [](const Variant& a, const Variant& b) { return a * b; }},
+      {"sum", NumberSum, [](const Variant& a, const Variant& b) { return a + b; }},
+      {"difference", NumberDifference, [](const Variant& a, const Variant& b) { return a - b; }},
+  };
+  const double operands[] = {0.0,   -0.0,   1.0,         0x1p-53 + 0x1p-64, 28.46,  148.5,
+                             1e300, -1e300, DBL_MAX,     DBL_TRUE_MIN,      1e-310, 10000.0,
+                             0.005, -3.25,  0x1p63 + 1., 1.0 / 3.0};
+  for (const auto& operation : operations) {
+    for (const double a : operands) {
+      for (const double b : operands) {
+        const std::string name =
+            std::string(operation.name) + " of " + std::to_string(a) + " and " + std::to_string(b);
+        double expected = 0;
+        bool overflows = false;
+        try {
+          expected = AsDouble(operation.variant(Variant(a), Variant(b)));
+        } catch (const EOverflow&) {
+          overflows = true;
+        }
+        if (overflows) {
+          ExpectFailure(
+              name, [&] { (void)operation.number(a, b); }, typeid(EOverflow), kOverflow);
+        } else {
+          const double got = operation.number(a, b);
+          EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << name << ": " << got;
+        }
+      }
+    }
+  }
+  // Overflow is reached by each operation, so the comparison above covers both outcomes.
+  EXPECT_THROW((void)NumberProduct(1e300, 1e300), EOverflow);
+  EXPECT_THROW((void)NumberSum(DBL_MAX, DBL_MAX), EOverflow);
+  EXPECT_THROW((void)NumberDifference(DBL_MAX, -DBL_MAX), EOverflow);
+}
+
+TEST_F(VariantTest, NarrowingANumberIsNarrowingItsVariant) {
+  for (const double d : {0.0, -0.0, 1.5, 0x1p128 - 0x1p103 - 0x1p75, 1e-50, -3.4e38}) {
+    const float got = ToSingle(d);
+    const float expected = ToSingle(Variant(d));
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << d;
+  }
+  for (const double bound : {0x1p128 - 0x1p103, -(0x1p128 - 0x1p103), 1e39}) {
+    ExpectFailure(
+        std::to_string(bound), [&] { (void)ToSingle(bound); }, typeid(EVariantOverflowError),
+        kSingleOverflow);
+  }
 }
 
 TEST(VariantConversionError, MapsEveryResultCodeToItsClassAndMessage) {

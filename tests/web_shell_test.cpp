@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "exceptions.h"
 #include "failure_rows.h"
@@ -45,6 +46,36 @@ TEST_F(WebFields, GivesBackOnlyTheResultsThatChanged) {
   fields_.PageText(0) = "150.0";
   EXPECT_EQ(fields_.Recalculate(Bit(0)), std::nullopt);
   EXPECT_EQ(fields_.Changed(), 0u);
+}
+
+// Whatever a recalculation writes in between, a field counts as changed exactly when its last
+// text differs from the one the page shows.
+TEST_F(WebFields, AFieldChangesWhenItsLastTextDiffersFromThePages) {
+  ASSERT_EQ(fields_.Recalculate(Type(fields_, "150", "100", "15")), std::nullopt);
+  const struct {
+    const char* name;
+    std::vector<const char*> writes;  // into Edit6, which shows "6.67"
+    bool changed;
+  } cases[] = {
+      {"the same text", {"6.67"}, false},
+      {"away and back", {"7", "6.67"}, false},
+      {"the same, then another", {"6.67", "7"}, true},
+      {"another, then the same again", {"7", "7"}, true},
+      {"two others", {"7", "8"}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fields_.Recalculate(0,
+                                  [&](FieldTexts& texts) {
+                                    for (const char* text : c.writes)
+                                      texts.WriteText(Field::Edit6, text);
+                                  }),
+              std::nullopt)
+        << c.name;
+    EXPECT_EQ(fields_.Changed(), c.changed ? Bit(5) : 0u) << c.name;
+    EXPECT_EQ(fields_.Texts()[5], c.writes.back()) << c.name;
+    // Back to the page's first text for the next case.
+    fields_.Recalculate(0, [](FieldTexts& texts) { texts.WriteText(Field::Edit6, "6.67"); });
+  }
 }
 
 TEST_F(WebFields, AFailureGivesTheBoxTextAndKeepsWhatWasWrittenBeforeIt) {

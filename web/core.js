@@ -58,8 +58,15 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
     };
   }
   const module = await Promise.race([createMirnavoCore(options), failure]);
-  const { _mirnavo_field: fieldRoom, _mirnavo_recalculate: recalculate } = module;
+  const {
+    _mirnavo_field: fieldRoom,
+    _mirnavo_recalculate: recalculate,
+    _mirnavo_recalculate_staged: recalculateStaged,
+  } = module;
   module._mirnavo_start();
+  // A keystroke's one short text goes here, and a single call takes it and recalculates.
+  const staging = module._mirnavo_staging();
+  const stagingSize = module._mirnavo_staging_size();
   // Slot i's text lies at the address in word 2i of this table, with its size in word 2i + 1.
   const table = module._mirnavo_table() >>> 2;
   // The memory may grow during any call that makes room, which detaches the views: a detached
@@ -93,17 +100,30 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
     const size = words[table + 2 * slot + 1];
     const h = bytes;
     if (size <= 16 && isAsciiBytes(h, a, size)) {
-      // Mostly a result of a few characters. One call with the bytes as its arguments, cut to
-      // size, is several times faster than any call that takes them as an array; past the text
-      // they are whatever follows it in memory, or nothing past its end. Most results have at
-      // most eight characters, and eight arguments are cheaper than sixteen.
-      const text = size <= 8
-        ? String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5], h[a + 6],
-          h[a + 7])
-        : String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5], h[a + 6],
-          h[a + 7], h[a + 8], h[a + 9], h[a + 10], h[a + 11], h[a + 12], h[a + 13], h[a + 14],
-          h[a + 15]);
-      return text.slice(0, size);
+      // Mostly a result of a few characters. One call with the bytes as its arguments is
+      // several times faster than any call that takes them as an array, and one with exactly
+      // the text's bytes needs no cut afterwards, which would make a second string.
+      switch (size) {
+        case 0: return '';
+        case 1: return String.fromCharCode(h[a]);
+        case 2: return String.fromCharCode(h[a], h[a + 1]);
+        case 3: return String.fromCharCode(h[a], h[a + 1], h[a + 2]);
+        case 4: return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3]);
+        case 5: return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4]);
+        case 6: return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5]);
+        case 7:
+          return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
+            h[a + 6]);
+        case 8:
+          return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
+            h[a + 6], h[a + 7]);
+        default:
+          // Past the text the bytes are whatever follows it in memory, or nothing past its
+          // end; the cut leaves them out.
+          return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
+            h[a + 6], h[a + 7], h[a + 8], h[a + 9], h[a + 10], h[a + 11], h[a + 12], h[a + 13],
+            h[a + 14], h[a + 15]).slice(0, size);
+      }
     }
     return decoder.decode(h.subarray(a, a + size));
   };
@@ -116,8 +136,10 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
   const fields = Array.from({ length: FIELD_COUNT }, (_, i) => read(i));
   const takeChanged = (changed) => {
     fresh();
-    for (let i = 0; i < FIELD_COUNT; ++i) {
-      if (changed & (1 << i)) fields[i] = readFresh(i);
+    // Each set bit of the fields' ten, lowest first.
+    for (let bits = changed & ((1 << FIELD_COUNT) - 1); bits !== 0; bits &= bits - 1) {
+      const i = 31 - Math.clz32(bits & -bits);
+      fields[i] = readFresh(i);
     }
   };
 
@@ -127,14 +149,33 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
         throw new TypeError(`recalculate takes ${FIELD_COUNT} field texts`);
       }
       let changedByPage = 0;
+      let only = -1;  // the one field that changed, while it is one
       for (let i = 0; i < FIELD_COUNT; ++i) {
-        const text = typeof texts[i] === 'string' ? texts[i] : String(texts[i]);
+        // Mostly the very text the last call gave back, which one comparison finds.
+        const given = texts[i];
+        if (given === fields[i]) continue;
+        const text = typeof given === 'string' ? given : String(given);
         if (text === fields[i]) continue;
-        write(text, fieldRoom, i);
+        if (changedByPage === 0) {
+          only = i;
+        } else {
+          if (only >= 0) write(fields[only], fieldRoom, only);
+          only = -1;
+          write(text, fieldRoom, i);
+        }
         fields[i] = text;
         changedByPage |= 1 << i;
       }
-      const changed = recalculate(changedByPage);
+      let changed;
+      const text = only >= 0 ? fields[only] : '';
+      if (only >= 0 && text.length <= stagingSize && isShortAscii(text)) {
+        fresh();
+        for (let i = 0; i < text.length; ++i) bytes[staging + i] = text.charCodeAt(i);
+        changed = recalculateStaged(only, text.length);
+      } else {
+        if (only >= 0) write(text, fieldRoom, only);
+        changed = recalculate(changedByPage);
+      }
       takeChanged(changed);
       return { texts: fields.slice(), error: changed & ERROR_BIT ? read(ERROR_TEXT) : null };
     },

@@ -28,6 +28,9 @@ enum Slot : std::size_t {
 };
 // In a call's result, beside the fields' bits: the error box opens.
 constexpr std::uint32_t kErrorBit = 1u << kErrorText;
+// Room for the one short text that a keystroke changes, which the page writes there before
+// mirnavo_recalculate_staged takes it: one call per keystroke instead of two.
+constexpr std::size_t kStagingSize = 64;
 
 struct Exchange {
   mirnavo::web::PageFields fields;
@@ -41,6 +44,7 @@ struct Exchange {
   // Each slot's text as the address of its first byte and its size in bytes, written after
   // every call.
   std::array<std::uint32_t, 2 * kSlotCount> table{};
+  std::array<char, kStagingSize> staging{};
 
   void WriteTable() {
     auto put = [&](std::size_t slot, const std::string& text) {
@@ -89,6 +93,19 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate(std::uint32_t changed_by_
   exchange.error = error.value_or(std::string());
   exchange.WriteTable();
   return exchange.fields.Changed() | (error ? kErrorBit : 0);
+}
+
+// The room for a short changed text, at a fixed address, and its size in bytes.
+EMSCRIPTEN_KEEPALIVE char* mirnavo_staging() { return TheExchange().staging.data(); }
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_staging_size() { return kStagingSize; }
+
+// Field `index` now shows the `size` bytes that the page has written to the staging room, and
+// no other field changed: recalculates as mirnavo_recalculate does.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate_staged(std::size_t index, std::size_t size) {
+  Exchange& exchange = TheExchange();
+  if (index >= kErrorText || size > kStagingSize) return 0;
+  exchange.fields.PageText(index).assign(exchange.staging.data(), size);
+  return mirnavo_recalculate(1u << index);
 }
 
 // Room for the decimal and the group separator, one after the other.

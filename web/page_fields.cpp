@@ -23,7 +23,11 @@ PageFields::PageFields() {
 std::string PageFields::ReadText(Field field) const { return texts_[Index(field)]; }
 
 void PageFields::WriteText(Field field, const std::string& text) {
-  texts_[Index(field)] = text;
+  // A text written again as it stands changes nothing the page shows: unless the field was
+  // written earlier in this call (and is marked already), it is the page's text.
+  std::string& current = texts_[Index(field)];
+  if (current == text) return;
+  current = text;
   written_ |= 1u << Index(field);
 }
 

@@ -50,7 +50,7 @@ class PageFields : public FieldTexts {
 
   FieldTextArray texts_;
   FieldTextArray shown_;       // the texts as the page shows them
-  std::uint32_t written_ = 0;  // a bit for each field written since the last Publish
+  std::uint32_t written_ = 0;  // a bit for each field a write changed since the last Publish
   std::uint32_t changed_ = 0;
 };
 
