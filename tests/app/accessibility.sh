@@ -6,22 +6,13 @@
 # Usage: accessibility.sh path/to/mirnavo path/to/unit1.ui
 set -euo pipefail
 
-if [ "${1:-}" != --inside-session ]; then
-  exec dbus-run-session -- bash "$0" --inside-session "$(realpath "$1")" "$(realpath "$2")"
-fi
+here=$(dirname "$(realpath "$0")")
+source "$here/desktop_session.sh"
+run_in_own_session "$@"
 program=$2
 form=$3
-here=$(dirname "$(realpath "$0")")
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_processes
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_work_folder
 fail() { echo "FAIL: $*" >&2; exit 1; }
-source "$here/desktop_session.sh"
 
 export XDG_RUNTIME_DIR=$work
 start_x_server "$work"

@@ -6,25 +6,12 @@
 # Usage: end_to_end.sh path/to/mirnavo path/to/unit1.ui
 set -euo pipefail
 
-# A D-Bus session of its own, as on a desktop, with the accessibility bus in it: without one,
-# Qt's D-Bus client tries to launch a session bus, and what it does then depends on the machine
-# (dbus-launch present or not; when it is not, libdbus leaks a read buffer, which the sanitizer
-# build reports).
-if [ "${1:-}" != --inside-session ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 path/to/mirnavo path/to/unit1.ui" >&2; exit 2; }
-  exec dbus-run-session -- bash "$0" --inside-session "$(realpath "$1")" "$(realpath "$2")"
-fi
+here=$(dirname "$(realpath "$0")")
+source "$here/desktop_session.sh"
+run_in_own_session "$@"
 program=$2
 form=$3
-here=$(dirname "$(realpath "$0")")
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_processes
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_work_folder
 # On a failure, also says what the program printed and which windows were on the screen.
 fail() {
   echo "FAIL: $*" >&2
@@ -36,7 +23,6 @@ fail() {
   done
   exit 1
 }
-source "$here/desktop_session.sh"
 export XDG_RUNTIME_DIR=$work
 start_x_server "$work"
 start_accessibility_bus

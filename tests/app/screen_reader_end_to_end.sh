@@ -8,23 +8,16 @@
 # Usage: screen_reader_end_to_end.sh path/to/mirnavo path/to/unit1.ui
 set -euo pipefail
 
-if [ "${1:-}" != --inside-session ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 path/to/mirnavo path/to/unit1.ui" >&2; exit 2; }
-  exec dbus-run-session -- bash "$0" --inside-session "$(realpath "$1")" "$(realpath "$2")"
-fi
+here=$(dirname "$(realpath "$0")")
+source "$here/desktop_session.sh"
+run_in_own_session "$@"
 program=$2
 form=$3
-here=$(dirname "$(realpath "$0")")
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
+start_work_folder
+stop_first() {
   # Orca answers SIGTERM with a shutdown that can wait for ever on a speech server.
   [ -z "${orca:-}" ] || kill -KILL "$orca" 2>/dev/null || true
-  stop_processes
-  rm -rf "$work"
 }
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   echo "program output:" >&2
@@ -33,7 +26,6 @@ fail() {
   grep -o "SPEECH OUTPUT: .*" "$work/orca.log" | tail -n 40 >&2 || true
   exit 1
 }
-source "$here/desktop_session.sh"
 
 # Orca keeps its settings under HOME and the XDG folders, and writes desktop settings through
 # GSettings: all of it stays in the work folder or in memory.
