@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with Clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build directory of their own (build-fuzz), and runs each for a
-# bounded time. Fails on the first finding; the input that caused it is kept under
-# build-fuzz/artifacts/<target>/.
+# bounded time, as many at once as there are processors. Fails if any finds a fault; the input
+# that caused it is kept under build-fuzz/artifacts/<target>/.
 #   tools/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,19 +16,40 @@ cmake --build build-fuzz -j "$(nproc)"
 targets=(parse_decimal_text_fuzzer parse_number_text_fuzzer format_number_text_fuzzer recalculate_fuzzer)
 # Built where the x87 is there to compare with.
 [ -x build-fuzz/tests/fuzz/extended_x87_fuzzer ] && targets+=(extended_x87_fuzzer)
-for target in "${targets[@]}"; do
+# One target's bounded run; its log is build-fuzz/<target>.log.
+fuzz_one() {
+  local target=$1
   # The committed seeds stay as they are; what the run learns goes to a corpus of the build.
-  corpus=build-fuzz/corpus/$target
-  artifacts=build-fuzz/artifacts/$target/
+  local corpus=build-fuzz/corpus/$target artifacts=build-fuzz/artifacts/$target/
   mkdir -p "$corpus" "$artifacts"
+  "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "tests/fuzz/corpus/$target" \
+    >"build-fuzz/$target.log" 2>&1
+}
+
+# As many targets at a time as there are processors, each a single process.
+declare -A running=()
+failed=()
+finish_one() {
+  local pid
+  wait -n -p pid "${!running[@]}" || failed+=("${running[$pid]}")
+  unset "running[$pid]"
+}
+for target in "${targets[@]}"; do
+  [ ${#running[@]} -lt "$(nproc)" ] || finish_one
   echo "== $target: ${seconds}s"
-  if ! "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "tests/fuzz/corpus/$target" \
-      > "build-fuzz/$target.log" 2>&1; then
-    tail -n 60 "build-fuzz/$target.log"
-    echo "FAILED: $target found a fault; input saved in $artifacts" >&2
-    exit 1
-  fi
-  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "build-fuzz/$target.log"
+  fuzz_one "$target" &
+  running[$!]=$target
 done
+while [ ${#running[@]} -gt 0 ]; do finish_one; done
+
+for target in "${targets[@]}"; do
+  echo "== $target"
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "build-fuzz/$target.log" || true
+done
+for target in "${failed[@]}"; do
+  tail -n 60 "build-fuzz/$target.log"
+  echo "FAILED: $target found a fault; input saved in build-fuzz/artifacts/$target/" >&2
+done
+[ ${#failed[@]} -eq 0 ]
 echo "fuzzing passed: ${#targets[@]} targets, ${seconds}s each"
