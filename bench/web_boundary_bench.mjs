@@ -63,11 +63,19 @@ const time = (run) => {
   return `${median(processor).toFixed(0)} ns (${median(wall).toFixed(0)})`;
 };
 
-let texts = start.slice();
-const throughCore = (i) => {
-  texts[4] = economies[i & 1];
-  texts = core.recalculate(texts).texts;
+// As the page does: the changed field's text goes in, the changed fields' texts come back.
+const texts = Array(10).fill('0');
+const type = (field, text) => {
+  texts[field] = text;
+  const changed = core.recalculateField(field, text);
+  // Each changed field's text, lowest first.
+  for (let bits = changed & 0x3ff; bits !== 0; bits &= bits - 1) {
+    const k = 31 - Math.clz32(bits & -bits);
+    texts[k] = core.fieldText(k);
+  }
 };
+start.slice(0, 5).forEach((text, field) => type(field, text));
+const throughCore = (i) => type(4, economies[i & 1]);
 const bareCalls = (i) => {
   put(4, economies[i & 1]);
   bare._mirnavo_recalculate(1 << 4);
