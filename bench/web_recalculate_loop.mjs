@@ -4,7 +4,8 @@
 // change are those of bench/recalculate_timing.cpp, so that the figures compare. The function
 // uses nothing from outside itself, so that a browser can run it too
 // (bench/web_recalculate_browser.mjs hands it to Chromium). Returns the nanoseconds of wall
-// time per recalculation of the median batch, or throws if the results are wrong.
+// time per recalculation of the median and of the fastest batch, or throws if the results are
+// wrong.
 export function timeRecalculation(core) {
   const economies = ['18.7', '18.8'];
   const expected = ['28.46 18.72 4226.31 2779.92 1446.39', '28.46 18.62 4226.31 2765.07 1461.24'];
@@ -38,5 +39,5 @@ export function timeRecalculation(core) {
     if (b >= warmUp) perCall.push(((performance.now() - start) * 1e6) / batch);
   }
   perCall.sort((a, b) => a - b);
-  return perCall[perCall.length >> 1];
+  return { median: perCall[perCall.length >> 1], fastest: perCall[0] };
 }
