@@ -8,6 +8,7 @@
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { pageKeystrokes } from './web_recalculate_loop.mjs';
 
 const [moduleDir, roundsText = '3'] = process.argv.slice(2);
 if (!moduleDir) throw new Error('usage: node web_boundary_bench.mjs MODULE_DIR [ROUNDS]');
@@ -64,18 +65,7 @@ const time = (run) => {
 };
 
 // As the page does: the changed field's text goes in, the changed fields' texts come back.
-const texts = Array(10).fill('0');
-const type = (field, text) => {
-  texts[field] = text;
-  const changed = core.recalculateField(field, text);
-  // Each changed field's text, lowest first.
-  for (let bits = changed & 0x3ff; bits !== 0; bits &= bits - 1) {
-    const k = 31 - Math.clz32(bits & -bits);
-    texts[k] = core.fieldText(k);
-  }
-};
-start.slice(0, 5).forEach((text, field) => type(field, text));
-const throughCore = (i) => type(4, economies[i & 1]);
+const { run: throughCore, texts } = pageKeystrokes(core);
 const bareCalls = (i) => {
   put(4, economies[i & 1]);
   bare._mirnavo_recalculate(1 << 4);

@@ -8,7 +8,7 @@ import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { ROOT, launch, ready, serve } from '../tests/web/support.mjs';
-import { timeRecalculation } from './web_recalculate_loop.mjs';
+import { pageKeystrokes, timeRecalculation } from './web_recalculate_loop.mjs';
 
 const TIMING_LINE = /\d+ ns wall time/;
 
@@ -46,7 +46,7 @@ async function timeThroughScript(browser) {
     // A core of its own, from the page's own script, so that the page's fields stay as they are.
     const { median, fastest } = await page.evaluate(`(async () => {
       const { loadCore } = await import('./core.js');
-      return (${timeRecalculation})(await loadCore());
+      return (${timeRecalculation})(await loadCore(), ${pageKeystrokes});
     })()`);
     return `core.js recalculate in Chromium: ${median.toFixed(0)} ns wall time, ` +
       `${fastest.toFixed(0)} ns fastest batch`;
