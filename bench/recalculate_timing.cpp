@@ -3,8 +3,9 @@
 // those of BM_Recalculate in mirnavo_bench.cpp, with row 2's economy changed before each run as
 // a keystroke changes it (bench/web_recalculate_loop.mjs does the same through the page's
 // script). Prints the nanoseconds per recalculation of the median batch, in processor time (the
-// steadier figure on a busy machine, as Google Benchmark reports) and in wall time, or fails if
-// the results are wrong.
+// steadier figure on a busy machine, as Google Benchmark reports) and in wall time, and of the
+// fastest batch in wall time (the one that other work on the machine disturbed least), or fails
+// if the results are wrong.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -81,7 +82,8 @@ int main() {
     processor_per_run.push_back(processor / kBatch);
   }
   if (sink == 0) return 1;
-  std::printf("recalculate: %.0f ns processor time, %.0f ns wall time\n", Median(processor_per_run),
-              Median(wall_per_run));
+  std::printf("recalculate: %.0f ns processor time, %.0f ns wall time, %.0f ns fastest batch\n",
+              Median(processor_per_run), Median(wall_per_run),
+              *std::min_element(wall_per_run.begin(), wall_per_run.end()));
   return 0;
 }

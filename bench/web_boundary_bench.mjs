@@ -8,6 +8,7 @@
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { pageKeystrokes } from './web_recalculate_loop.mjs';
 
 const [moduleDir, roundsText = '3'] = process.argv.slice(2);
 if (!moduleDir) throw new Error('usage: node web_boundary_bench.mjs MODULE_DIR [ROUNDS]');
@@ -63,11 +64,8 @@ const time = (run) => {
   return `${median(processor).toFixed(0)} ns (${median(wall).toFixed(0)})`;
 };
 
-let texts = start.slice();
-const throughCore = (i) => {
-  texts[4] = economies[i & 1];
-  texts = core.recalculate(texts).texts;
-};
+// As the page does: the changed field's text goes in, the changed fields' texts come back.
+const { run: throughCore, texts } = pageKeystrokes(core);
 const bareCalls = (i) => {
   put(4, economies[i & 1]);
   bare._mirnavo_recalculate(1 << 4);

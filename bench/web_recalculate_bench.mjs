@@ -1,6 +1,7 @@
 // One recalculation through web/core.js under node (bench/web_recalculate_loop.mjs).
 //   node web_recalculate_bench.mjs MODULE_DIR
-// Prints the nanoseconds of wall time per recalculation, as bench/recalculate_timing.cpp does.
+// Prints the nanoseconds of wall time per recalculation (the median and the fastest batch), as
+// bench/recalculate_timing.cpp does.
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -10,4 +11,5 @@ const moduleDir = process.argv[2];
 if (!moduleDir) throw new Error('usage: node web_recalculate_bench.mjs MODULE_DIR');
 const { loadCore } = await import(pathToFileURL(path.join(moduleDir, 'core.js')).href);
 const core = await loadCore({ wasmBinary: await readFile(path.join(moduleDir, 'mirnavo-core.wasm')) });
-console.log(`core.js recalculate: ${timeRecalculation(core).toFixed(0)} ns wall time`);
+const { median, fastest } = timeRecalculation(core);
+console.log(`core.js recalculate: ${median.toFixed(0)} ns wall time, ${fastest.toFixed(0)} ns fastest batch`);

@@ -2,12 +2,13 @@
 //   core    bench/recalculate_timing.cpp built for WebAssembly (build-web/bench/), in a page
 //   core.js through web/core.js in the built page (bench/web_recalculate_loop.mjs)
 //   node web_recalculate_browser.mjs core|core.js
-// Prints the nanoseconds of wall time per recalculation, as bench/recalculate_timing.cpp does.
+// Prints the nanoseconds of wall time per recalculation (the median and the fastest batch), as
+// bench/recalculate_timing.cpp does.
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { ROOT, launch, ready, serve } from '../tests/web/support.mjs';
-import { timeRecalculation } from './web_recalculate_loop.mjs';
+import { pageKeystrokes, timeRecalculation } from './web_recalculate_loop.mjs';
 
 const TIMING_LINE = /\d+ ns wall time/;
 
@@ -43,11 +44,12 @@ async function timeThroughScript(browser) {
     await page.goto(server.url);
     await ready(page);
     // A core of its own, from the page's own script, so that the page's fields stay as they are.
-    const perCall = await page.evaluate(`(async () => {
+    const { median, fastest } = await page.evaluate(`(async () => {
       const { loadCore } = await import('./core.js');
-      return (${timeRecalculation})(await loadCore());
+      return (${timeRecalculation})(await loadCore(), ${pageKeystrokes});
     })()`);
-    return `core.js recalculate in Chromium: ${perCall.toFixed(0)} ns wall time`;
+    return `core.js recalculate in Chromium: ${median.toFixed(0)} ns wall time, ` +
+      `${fastest.toFixed(0)} ns fastest batch`;
   } finally {
     await server.stop();
   }

@@ -1,22 +1,39 @@
 // One recalculation through web/core.js as the page runs it on a keystroke: row 2's economy
-// changes before each run, the ten texts go in, the results come back; the fields and the
-// change are those of bench/recalculate_timing.cpp, so that the figures compare. The function
-// uses nothing from outside itself, so that a browser can run it too
-// (bench/web_recalculate_browser.mjs hands it to Chromium). Returns the nanoseconds of wall
-// time per recalculation of the median batch, or throws if the results are wrong.
-export function timeRecalculation(core) {
+// changes before each run, its text goes in, and the texts of the fields that the call changed
+// come back into the page's own copy of the ten (and the error text, were there one); the
+// fields and the change are those of bench/recalculate_timing.cpp, so that the figures compare.
+
+// The page's keystrokes over `core`: once both rows are typed in, run(i) types row 2's economy
+// as run i changes it. `texts` is the page's copy of the ten fields, error() the last box text.
+// Uses nothing from outside itself, so that a browser can run it too.
+export function pageKeystrokes(core) {
   const economies = ['18.7', '18.8'];
-  const expected = ['28.46 18.72 4226.31 2779.92 1446.39', '28.46 18.62 4226.31 2765.07 1461.24'];
-  let texts = ['148.5', '350', '350', '12.3', '18.7', '0', '0', '0', '0', '0'];
-  const run = (i) => {
-    // Each call gives back a new array, the caller's to change.
-    texts[4] = economies[i & 1];
-    texts = core.recalculate(texts).texts;
+  const texts = ['0', '0', '0', '0', '0', '0', '0', '0', '0', '0'];
+  let error = null;
+  const type = (field, text) => {
+    texts[field] = text;
+    const changed = core.recalculateField(field, text);
+    // Each changed field's text, lowest first.
+    for (let bits = changed & 0x3ff; bits !== 0; bits &= bits - 1) {
+      const k = 31 - Math.clz32(bits & -bits);
+      texts[k] = core.fieldText(k);
+    }
+    error = changed & core.ERROR_BIT ? core.errorText() : null;
   };
+  ['148.5', '350', '350', '12.3'].forEach((text, field) => type(field, text));
+  return { run: (i) => type(4, economies[i & 1]), texts, error: () => error };
+}
+
+// Times pageKeystrokes' runs: the nanoseconds of wall time per recalculation of the median and
+// of the fastest batch; throws if the results are wrong. A browser gets both functions as
+// texts (bench/web_recalculate_browser.mjs hands them to Chromium) and passes the second.
+export function timeRecalculation(core, keystrokes = pageKeystrokes) {
+  const expected = ['28.46 18.72 4226.31 2779.92 1446.39', '28.46 18.62 4226.31 2765.07 1461.24'];
+  const { run, texts, error } = keystrokes(core);
   for (let i = 0; i < 2; ++i) {
     run(i);
     const results = texts.slice(5).join(' ');
-    if (results !== expected[i]) throw new Error(`wrong results: ${results}`);
+    if (results !== expected[i] || error() !== null) throw new Error(`wrong results: ${results}`);
   }
 
   const batch = 20000;
@@ -29,5 +46,5 @@ export function timeRecalculation(core) {
     if (b >= warmUp) perCall.push(((performance.now() - start) * 1e6) / batch);
   }
   perCall.sort((a, b) => a - b);
-  return perCall[perCall.length >> 1];
+  return { median: perCall[perCall.length >> 1], fastest: perCall[0] };
 }

@@ -16,12 +16,12 @@ namespace {
 constexpr std::uint32_t Bit(std::size_t index) { return 1u << index; }
 
 // The page types the example's inputs: unit price, row 1's distance and economy.
-std::uint32_t Type(PageFields& fields, const char* unit_price, const char* distance,
-                   const char* economy) {
+PageFields& Type(PageFields& fields, const char* unit_price, const char* distance,
+                 const char* economy) {
   fields.PageText(0) = unit_price;
   fields.PageText(1) = distance;
   fields.PageText(3) = economy;
-  return Bit(0) | Bit(1) | Bit(3);
+  return fields;
 }
 
 class WebFields : public ::testing::Test {
@@ -32,49 +32,58 @@ class WebFields : public ::testing::Test {
 
 TEST_F(WebFields, GivesBackOnlyTheResultsThatChanged) {
   EXPECT_EQ(fields_.Texts(), (FieldTextArray{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
-  EXPECT_EQ(fields_.Recalculate(Type(fields_, "150", "100", "15")), std::nullopt);
+  EXPECT_EQ(Type(fields_, "150", "100", "15").Recalculate(), std::nullopt);
   EXPECT_EQ(fields_.Texts(),
             (FieldTextArray{"150", "100", "0", "15", "0", "6.67", "0", "1000.50", "0", "1000.5"}));
   // Not the fields the page set, nor row 2, which is not filled in.
   EXPECT_EQ(fields_.Changed(), Bit(5) | Bit(7) | Bit(9));
 
   // The same texts again: rewritten, but nothing the page has to show anew.
-  EXPECT_EQ(fields_.Recalculate(0), std::nullopt);
+  EXPECT_EQ(fields_.Recalculate(), std::nullopt);
   EXPECT_EQ(fields_.Changed(), 0u);
 
-  // Row 1's cost was written uncut and then cut back to the text the page already has.
+  // Another unit price with the same value: the results are written as the page has them.
   fields_.PageText(0) = "150.0";
-  EXPECT_EQ(fields_.Recalculate(Bit(0)), std::nullopt);
+  EXPECT_EQ(fields_.Recalculate(), std::nullopt);
   EXPECT_EQ(fields_.Changed(), 0u);
 }
 
-// Whatever a recalculation writes in between, a field counts as changed exactly when its last
-// text differs from the one the page shows.
-TEST_F(WebFields, AFieldChangesWhenItsLastTextDiffersFromThePages) {
-  ASSERT_EQ(fields_.Recalculate(Type(fields_, "150", "100", "15")), std::nullopt);
+// A result field that the page set itself is compared with the page's text.
+TEST_F(WebFields, AResultThePageSetCountsAsChangedWhenTheRecalculationWritesAnother) {
+  ASSERT_EQ(Type(fields_, "150", "100", "15").Recalculate(), std::nullopt);
+  fields_.PageText(7) = "9";
+  fields_.PageText(5) = "6.67";
+  EXPECT_EQ(fields_.Recalculate(), std::nullopt);
+  EXPECT_EQ(fields_.Texts()[7], "1000.50");
+  EXPECT_EQ(fields_.Changed(), Bit(7));
+}
+
+// A field counts as changed when a write gave it a text other than the one it held: never
+// missed, and at worst (a field written away and back, which a recalculation never does) read
+// again by the page for nothing.
+TEST_F(WebFields, AFieldChangesWhenAWriteGaveItAnotherText) {
+  ASSERT_EQ(Type(fields_, "150", "100", "15").Recalculate(), std::nullopt);
   const struct {
     const char* name;
     std::vector<const char*> writes;  // into Edit6, which shows "6.67"
     bool changed;
   } cases[] = {
       {"the same text", {"6.67"}, false},
-      {"away and back", {"7", "6.67"}, false},
+      {"away and back", {"7", "6.67"}, true},
       {"the same, then another", {"6.67", "7"}, true},
       {"another, then the same again", {"7", "7"}, true},
       {"two others", {"7", "8"}, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fields_.Recalculate(0,
-                                  [&](FieldTexts& texts) {
-                                    for (const char* text : c.writes)
-                                      texts.WriteText(Field::Edit6, text);
-                                  }),
+    EXPECT_EQ(fields_.Recalculate([&](FieldTexts& texts) {
+      for (const char* text : c.writes) texts.WriteText(Field::Edit6, text);
+    }),
               std::nullopt)
         << c.name;
     EXPECT_EQ(fields_.Changed(), c.changed ? Bit(5) : 0u) << c.name;
     EXPECT_EQ(fields_.Texts()[5], c.writes.back()) << c.name;
     // Back to the page's first text for the next case.
-    fields_.Recalculate(0, [](FieldTexts& texts) { texts.WriteText(Field::Edit6, "6.67"); });
+    fields_.Recalculate([](FieldTexts& texts) { texts.WriteText(Field::Edit6, "6.67"); });
   }
 }
 
@@ -92,7 +101,7 @@ TEST_F(WebFields, AFailureGivesTheBoxTextAndKeepsWhatWasWrittenBeforeIt) {
   };
   for (const Case& c : cases) {
     PageFields fields;
-    const auto error = fields.Recalculate(Type(fields, c.unit_price, "100", c.economy));
+    const auto error = Type(fields, c.unit_price, "100", c.economy).Recalculate();
     EXPECT_EQ(error, c.error) << c.unit_price << " " << c.economy;
     EXPECT_EQ(fields.Texts()[0], c.unit_price);
     EXPECT_EQ(fields.Texts()[5], c.fuel_used) << c.unit_price << " " << c.economy;
@@ -104,7 +113,7 @@ TEST_F(WebFields, AFailureGivesTheBoxTextAndKeepsWhatWasWrittenBeforeIt) {
 TEST_F(WebFields, ClassifiesFailuresAsTheDesktopPrograms) {
   for (const testing::FailureRow& row : testing::kFailureRows) {
     PageFields fields;
-    const auto error = fields.Recalculate(0, [&](FieldTexts& texts) {
+    const auto error = fields.Recalculate([&](FieldTexts& texts) {
       texts.WriteText(Field::Edit6, "written");
       row.raise();
     });
@@ -115,7 +124,7 @@ TEST_F(WebFields, ClassifiesFailuresAsTheDesktopPrograms) {
 }
 
 TEST_F(WebFields, TakesTheSeparatorsThePageHandsOverAndRewritesTheResults) {
-  EXPECT_EQ(fields_.Recalculate(Type(fields_, "150", "100", "15")), std::nullopt);
+  EXPECT_EQ(Type(fields_, "150", "100", "15").Recalculate(), std::nullopt);
   fields_.SetNumberLocale(",", ".");
   EXPECT_EQ(DecimalSeparator(), ",");
   EXPECT_EQ(fields_.Texts(),
@@ -123,7 +132,7 @@ TEST_F(WebFields, TakesTheSeparatorsThePageHandsOverAndRewritesTheResults) {
   EXPECT_EQ(fields_.Changed(), Bit(5) | Bit(7) | Bit(9));
 
   // The cost multiplies the fuel used as its field shows it: 1234.5 × 6.67.
-  EXPECT_EQ(fields_.Recalculate(Type(fields_, "1.234,5", "100", "15")), std::nullopt);
+  EXPECT_EQ(Type(fields_, "1.234,5", "100", "15").Recalculate(), std::nullopt);
   EXPECT_EQ(fields_.Texts()[5], "6,67");
   EXPECT_EQ(fields_.Texts()[7], "8234,12");
 
@@ -132,7 +141,7 @@ TEST_F(WebFields, TakesTheSeparatorsThePageHandsOverAndRewritesTheResults) {
   fields_.SetNumberLocale(".", ",");
   EXPECT_EQ(DecimalSeparator(), ".");
   EXPECT_EQ(fields_.Texts()[7], "8234.12");
-  EXPECT_EQ(fields_.Recalculate(Type(fields_, "150", "100", "15")), std::nullopt);
+  EXPECT_EQ(Type(fields_, "150", "100", "15").Recalculate(), std::nullopt);
   EXPECT_EQ(fields_.Texts()[7], "1000.50");
   fields_.SetNumberLocale("\xD9\xAB", "\xD9\xAC");  // Arabic decimal and thousands separators
   EXPECT_EQ(DecimalSeparator(), ".");

@@ -11,7 +11,9 @@
 # A shared machine's speed drifts by a third from one moment to the next, and its processors
 # differ as much: the programs take turns, ROUNDS times (default 5), and each figure is set
 # against the native one of its own round. All but Chromium run on one processor; Chromium's
-# other processes would take turns with the page there and slow it down.
+# other processes would take turns with the page there and slow it down. Each program times
+# batches of recalculations and reports its median batch and its fastest (the one that other
+# work disturbed least); the table shows the medians, the summary both.
 # Usage: bench-web.sh [ROUNDS]. Builds what it needs in build-release/ and build-web/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,8 +35,10 @@ pin=()
 if [ "$(nproc)" -gt 1 ] && command -v taskset >/dev/null; then
   pin=(taskset -c "$(($(nproc) - 1))")
 fi
-# The nanoseconds of wall time that a timing program prints.
-wall_time() { "$@" | sed -n 's/.* \([0-9]*\) ns wall time.*/\1/p'; }
+# The nanoseconds of wall time that a timing program prints: its median batch, then its fastest.
+wall_time() {
+  "$@" | sed -n 's/.* \([0-9]*\) ns wall time, \([0-9]*\) ns fastest batch.*/\1 \2/p'
+}
 
 for ((r = 1; r <= rounds; r++)); do
   echo "$(wall_time "${pin[@]}" build-release/bench/recalculate_timing)" \
@@ -60,25 +64,32 @@ awk -v rounds="$rounds" '
     for (k = 2; k <= 5; k++) printf " %19s", name[k]
     printf "\n"
   }
+  # Fields 2k - 1 and 2k: the median and the fastest batch of program k.
   {
     native[NR] = $1
+    fastest_native[NR] = $2
     line = sprintf("%-6d %7d ns", NR, $1)
     for (k = 2; k <= 5; k++) {
-      ratio[k, NR] = $k / $1
-      line = line sprintf(" %9d ns %6.2f×", $k, ratio[k, NR])
+      ratio[k, NR] = $(2 * k - 1) / $1
+      fastest_ratio[k, NR] = $(2 * k) / $2
+      line = line sprintf(" %9d ns %6.2f×", $(2 * k - 1), ratio[k, NR])
     }
     print line
   }
-  END {
-    printf "median over %d rounds (goals: wasm at most 1.3×, core.js at most 1.5× native):\n", rounds
-    printf "  %-18s %d ns\n", "native", median(native, NR)
+  function summary(what, ratios, natives,    k, r, values, lowest, highest) {
+    printf "%s, median over %d rounds (goals: wasm at most 1.3×, core.js at most 1.5× native):\n", what, rounds
+    printf "  %-18s %d ns\n", "native", median(natives, NR)
     for (k = 2; k <= 5; k++) {
-      lowest = highest = ratio[k, 1]
+      lowest = highest = ratios[k, 1]
       for (r = 1; r <= NR; r++) {
-        values[r] = ratio[k, r]
+        values[r] = ratios[k, r]
         if (values[r] < lowest) lowest = values[r]
         if (values[r] > highest) highest = values[r]
       }
       printf "  %-18s %.2f× native (%.2f to %.2f)\n", name[k], median(values, NR), lowest, highest
     }
+  }
+  END {
+    summary("median batches", ratio, native)
+    summary("fastest batches", fastest_ratio, fastest_native)
   }' "$times"

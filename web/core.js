@@ -1,12 +1,19 @@
 // The page's way to the calculation core: the only script that knows the WebAssembly module.
 //
 //   const core = await loadCore();
+//   const changed = core.recalculateField(index, text);  // one field's new text (0 for Edit1)
+//   core.fieldText(i); core.errorText();
 //   const { texts } = core.setNumberLocale(",", ".");
 //   const { texts, error } = core.recalculate(fieldTexts);  // ten texts, Edit1 … Edit10
 //   const { memory, heap, inUse } = core.memoryUse();      // bytes
 //
-// `texts` are the ten fields after the call (after a failure, as the recalculation left them);
-// `error` is the error box's text, or null when no box opens.
+// A keystroke changes one field: recalculateField hands over that field's new text and returns
+// a bit (1 << i) for each field whose text the call changed (never the one handed over), and
+// core.ERROR_BIT when the error box opens. The page then reads only those fields, with
+// fieldText(i), and errorText() gives the box's text (null when the last call opened none); the
+// call itself allocates nothing. recalculate(fieldTexts) hands over all ten texts at once:
+// `texts` are the ten fields after the call (after a failure, as the recalculation left them)
+// and `error` is the error box's text, or null. setNumberLocale's `texts` are the ten fields.
 //
 //   const announcer = core.startAnnouncer(differenceName);
 //
@@ -132,58 +139,59 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
     return readFresh(slot);
   };
 
-  // The ten texts as the core holds them, which are what the page last got back.
-  const fields = Array.from({ length: FIELD_COUNT }, (_, i) => read(i));
-  const takeChanged = (changed) => {
-    fresh();
-    // Each set bit of the fields' ten, lowest first.
-    for (let bits = changed & ((1 << FIELD_COUNT) - 1); bits !== 0; bits &= bits - 1) {
-      const i = 31 - Math.clz32(bits & -bits);
-      fields[i] = readFresh(i);
+  // What the last call returned: its error bit says whether the error text is the box's.
+  let last = 0;
+  // Field `index` now shows `text`, and no other field changed.
+  const recalculateField = (index, text) => {
+    let changed = -1;
+    if (text.length <= stagingSize) {
+      // Copied as it is checked: a short ASCII text crosses with the call itself.
+      fresh();
+      let i = 0;
+      for (; i < text.length; ++i) {
+        const code = text.charCodeAt(i);
+        if (code >= 0x80) break;
+        bytes[staging + i] = code;
+      }
+      if (i === text.length) changed = recalculateStaged(index, i);
     }
+    if (changed < 0) {
+      write(text, fieldRoom, index);
+      changed = recalculate(1 << index);
+    }
+    last = changed;
+    return changed;
   };
+  const allTexts = () => Array.from({ length: FIELD_COUNT }, (_, i) => read(i));
 
   return {
+    ERROR_BIT,
+    recalculateField(index, text) {
+      if (!Number.isInteger(index) || index < 0 || index >= FIELD_COUNT) {
+        throw new RangeError(`recalculateField takes a field index below ${FIELD_COUNT}`);
+      }
+      return recalculateField(index, typeof text === 'string' ? text : String(text));
+    },
+    // A field's text as the core holds it now; a new string on each call, so the page asks only
+    // for those the last call changed.
+    fieldText: (i) => read(i),
+    errorText: () => (last & ERROR_BIT ? read(ERROR_TEXT) : null),
     recalculate(texts) {
       if (!Array.isArray(texts) || texts.length !== FIELD_COUNT) {
         throw new TypeError(`recalculate takes ${FIELD_COUNT} field texts`);
       }
-      let changedByPage = 0;
-      let only = -1;  // the one field that changed, while it is one
-      for (let i = 0; i < FIELD_COUNT; ++i) {
-        // Mostly the very text the last call gave back, which one comparison finds.
-        const given = texts[i];
-        if (given === fields[i]) continue;
-        const text = typeof given === 'string' ? given : String(given);
-        if (text === fields[i]) continue;
-        if (changedByPage === 0) {
-          only = i;
-        } else {
-          if (only >= 0) write(fields[only], fieldRoom, only);
-          only = -1;
-          write(text, fieldRoom, i);
-        }
-        fields[i] = text;
-        changedByPage |= 1 << i;
-      }
-      let changed;
-      const text = only >= 0 ? fields[only] : '';
-      if (only >= 0 && text.length <= stagingSize && isShortAscii(text)) {
-        fresh();
-        for (let i = 0; i < text.length; ++i) bytes[staging + i] = text.charCodeAt(i);
-        changed = recalculateStaged(only, text.length);
-      } else {
-        if (only >= 0) write(text, fieldRoom, only);
-        changed = recalculate(changedByPage);
-      }
-      takeChanged(changed);
-      return { texts: fields.slice(), error: changed & ERROR_BIT ? read(ERROR_TEXT) : null };
+      const given = texts.map((text) => (typeof text === 'string' ? text : String(text)));
+      for (let i = 0; i < FIELD_COUNT; ++i) write(given[i], fieldRoom, i);
+      last = recalculate((1 << FIELD_COUNT) - 1);
+      fresh();
+      for (let i = 0; i < FIELD_COUNT; ++i) if (last & (1 << i)) given[i] = readFresh(i);
+      return { texts: given, error: last & ERROR_BIT ? readFresh(ERROR_TEXT) : null };
     },
     setNumberLocale(decimalSeparator, groupSeparator) {
       const decimal = String(decimalSeparator);
       write(decimal + (groupSeparator ?? ''), (_, size) => module._mirnavo_separators(size));
-      takeChanged(module._mirnavo_set_number_locale(encoder.encode(decimal).length));
-      return { texts: fields.slice() };
+      module._mirnavo_set_number_locale(encoder.encode(decimal).length);
+      return { texts: allTexts() };
     },
     decimalSeparator() {
       return read(DECIMAL_SEPARATOR);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "float_environment.h"
 #include "number_format.h"
@@ -41,20 +42,24 @@ struct Exchange {
   // The rule for speaking the difference, from the moment the page starts announcements.
   std::optional<mirnavo::ResultAnnouncer> announcer;
   std::string announcement;
-  // Each slot's text as the address of its first byte and its size in bytes, written after
-  // every call.
+  // Each slot's text as the address of its first byte and its size in bytes, written for every
+  // slot whose text a call may have moved or changed.
   std::array<std::uint32_t, 2 * kSlotCount> table{};
   std::array<char, kStagingSize> staging{};
 
-  void WriteTable() {
+  // Writes the table's rows of the slots in `slots` (bit i for slot i).
+  void WriteTable(std::uint32_t slots = (1u << kSlotCount) - 1) {
     auto put = [&](std::size_t slot, const std::string& text) {
       table[2 * slot] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.data()));
       table[2 * slot + 1] = static_cast<std::uint32_t>(text.size());
     };
-    for (std::size_t i = 0; i < fields.Texts().size(); ++i) put(i, fields.Texts()[i]);
-    put(kErrorText, error);
-    put(kDecimalSeparator, decimal_separator);
-    put(kAnnouncement, announcement);
+    for (std::uint32_t bits = slots & ((1u << kErrorText) - 1); bits != 0; bits &= bits - 1) {
+      const auto i = static_cast<std::size_t>(__builtin_ctz(bits));
+      put(i, fields.Texts()[i]);
+    }
+    if (slots & (1u << kErrorText)) put(kErrorText, error);
+    if (slots & (1u << kDecimalSeparator)) put(kDecimalSeparator, decimal_separator);
+    if (slots & (1u << kAnnouncement)) put(kAnnouncement, announcement);
   }
 };
 
@@ -89,10 +94,15 @@ EMSCRIPTEN_KEEPALIVE char* mirnavo_field(std::size_t index, std::size_t size) {
 // kErrorText; the silent failure opens none.
 EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate(std::uint32_t changed_by_page) {
   Exchange& exchange = TheExchange();
-  const std::optional<std::string> error = exchange.fields.Recalculate(changed_by_page);
-  exchange.error = error.value_or(std::string());
-  exchange.WriteTable();
-  return exchange.fields.Changed() | (error ? kErrorBit : 0);
+  std::optional<std::string> error = exchange.fields.Recalculate();
+  std::uint32_t changed = exchange.fields.Changed();
+  if (error) {
+    exchange.error = std::move(*error);
+    changed |= kErrorBit;
+  }
+  // The texts the page set may have moved too.
+  exchange.WriteTable(changed | changed_by_page);
+  return changed;
 }
 
 // The room for a short changed text, at a fixed address, and its size in bytes.

@@ -46,14 +46,19 @@ try {
   // No worker: the first change reads them.
 }
 
-function showResults(texts, shown = () => true) {
-  texts.forEach((text, i) => {
-    const field = fields[i];
-    if (field.value === text || !shown(field)) return;
-    field.value = text;
-    // From the first character, whatever the field showed before.
-    field.scrollLeft = 0;
-  });
+function showText(field, text) {
+  if (field.value === text) return;
+  field.value = text;
+  // From the first character, whatever the field showed before.
+  field.scrollLeft = 0;
+}
+
+// The fields whose bits are set in a recalculation's result, as the core now holds them.
+function showChanged(changed) {
+  for (let bits = changed & 0x3ff; bits !== 0; bits &= bits - 1) {
+    const i = 31 - Math.clz32(bits & -bits);
+    showText(fields[i], core.fieldText(i));
+  }
 }
 
 // Starts the pause again when the announcer asks for it; when it has passed, the live region
@@ -71,12 +76,13 @@ function recalculate(field, onError = showError) {
   if (field.value === lastTexts.get(field)) return;
   lastTexts.set(field, field.value);
   if (!numberFormatRead) readNumberFormat();
-  const { texts, error } = core.recalculate(fields.map((f) => f.value));
-  showResults(texts);
+  // Only this field's text crosses; the core has every other field's from earlier changes.
+  const changed = core.recalculateField(fields.indexOf(field), field.value);
+  showChanged(changed);
   pauseAnnouncement(announcer.resultsChanged());
   // One event per run, for whoever counts them (the browser tests do).
   form.dispatchEvent(new Event("recalculated"));
-  if (error !== null) onError(error, field);
+  if (changed & core.ERROR_BIT) onError(core.errorText(), field);
 }
 
 function showError(text, field) {
@@ -181,7 +187,7 @@ function readNumberFormat({ decimal, group } = numberSeparators(navigator.langua
   const { texts } = core.setNumberLocale(decimal, group);
   // Only the results: the core rewrites them in the new separator, and an input field may be
   // in the middle of a composition that it has not seen yet.
-  showResults(texts, (field) => field.readOnly);
+  texts.forEach((text, i) => fields[i].readOnly && showText(fields[i], text));
 }
 
 // The rest of the start in a task of its own, so that a phone's slow processor stays free for

@@ -25,32 +25,36 @@ class PageFields : public FieldTexts {
   void WriteText(Field field, const std::string& text) override;
 
   // Where the page puts the text that field `index` (0 for Edit1) now shows, before the
-  // recalculation that `changed_by_page` names it in.
+  // recalculation.
   std::string& PageText(std::size_t index) { return texts_[index]; }
 
   // One change of an input field in the page, as in the desktop programs: the recalculation runs
   // over the ten texts, and every failure is turned into what the error box shows, or nothing
   // when the box stays closed. After a failure, the fields written before it keep their new
-  // texts. changed_by_page: bit i for each field whose PageText the page has set.
-  std::optional<std::string> Recalculate(std::uint32_t changed_by_page,
-                                         const Recalculation& recalculation = mirnavo::Recalculate);
+  // texts. The texts the page set need no bookkeeping: each write is compared with the text the
+  // field holds, which is the page's.
+  std::optional<std::string> Recalculate();
+  // The same with another recalculation in place of the core's (for tests).
+  std::optional<std::string> Recalculate(const Recalculation& recalculation);
 
   // The browser's separators (the page reads them from Intl.NumberFormat): the number format is
   // read again and the results take the new decimal separator, as the desktop programs do when
   // the system's settings change.
   void SetNumberLocale(std::string decimal_separator, std::string group_separator);
 
-  // Bit i for each field whose text the last Recalculate or SetNumberLocale changed.
+  // Bit i for each field that the last Recalculate or SetNumberLocale wrote with a text other
+  // than the one it held: the page reads those again. A recalculation writes each result at
+  // most once, so these are exactly the fields whose text changed; a field written away and
+  // back in one call would be read again for nothing, never missed.
   std::uint32_t Changed() const { return changed_; }
   const FieldTextArray& Texts() const { return texts_; }
 
  private:
-  // Compares the texts written with those the page shows, and makes them the page's.
-  void Publish();
+  template <typename Run>
+  std::optional<std::string> RecalculateWith(const Run& recalculation);
 
   FieldTextArray texts_;
-  FieldTextArray shown_;       // the texts as the page shows them
-  std::uint32_t written_ = 0;  // a bit for each field a write changed since the last Publish
+  std::uint32_t written_ = 0;  // a bit for each field a write changed since the last call
   std::uint32_t changed_ = 0;
 };
 

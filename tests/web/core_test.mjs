@@ -108,6 +108,39 @@ test('what comes back through the memory after it grew is read from the new memo
   assert.deepEqual(core.recalculate(fields('150', '100', '15')).texts[7], '1000.50');
 });
 
+// The page's way for a keystroke: one field's text in, a bit for each field that changed out.
+test('a keystroke gives back the fields it changed, and only those', async () => {
+  const core = await loadCore({ wasmBinary });
+  const bit = (...fields) => fields.reduce((bits, i) => bits | (1 << i), 0);
+  const texts = () => Array.from({ length: 10 }, (_, i) => core.fieldText(i));
+  assert.equal(core.recalculateField(0, '150'), 0, 'no row is filled in yet');
+  assert.equal(core.recalculateField(1, '100'), 0);
+  // Row 1's results and the difference; never the field handed over.
+  assert.equal(core.recalculateField(3, '15'), bit(5, 7, 9));
+  assert.deepEqual(texts(), ['150', '100', '0', '15', '0', '6.67', '0', '1000.50', '0', '1000.5']);
+  assert.equal(core.errorText(), null);
+  // The same value in another spelling, past the staging room and not ASCII: nothing changes.
+  assert.equal(core.recalculateField(0, `${' '.repeat(100)}１５０`), 0);
+  assert.equal(core.fieldText(0), `${' '.repeat(100)}１５０`);
+  assert.equal(core.recalculateField(0, '150'), 0);
+  // Failures: the box's bit and text; the fuel used, written before the unit price is read, is
+  // reported when it changed.
+  const box = 'String型から Double 型へのバリアント型変換はできません.';
+  assert.equal(core.recalculateField(0, 'abc'), core.ERROR_BIT);
+  assert.equal(core.errorText(), box);
+  assert.equal(core.recalculateField(1, '200'), bit(5) | core.ERROR_BIT);
+  assert.equal(core.errorText(), box);
+  assert.deepEqual(texts().slice(5), ['13.33', '0', '1000.50', '0', '1000.5']);
+  assert.equal(core.recalculateField(0, '150'), bit(7, 9));
+  assert.equal(core.errorText(), null);
+  assert.deepEqual(texts().slice(5), ['13.33', '0', '1999.50', '0', '1999.5']);
+  // A change through recalculate shows in fieldText too.
+  core.recalculate(fields('150', '300', '15'));
+  assert.equal(core.fieldText(7), '3000.00');
+  assert.throws(() => core.recalculateField(10, '1'), RangeError);
+  assert.throws(() => core.recalculateField(-1, '1'), RangeError);
+});
+
 test('recalculate takes exactly ten texts', async () => {
   const core = await loadCore({ wasmBinary });
   assert.throws(() => core.recalculate(['150']), TypeError);

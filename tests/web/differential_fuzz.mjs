@@ -4,8 +4,9 @@
 //
 //   node differential_fuzz.mjs MODULE_DIR NATIVE_TOOL [--steps N] [--seed S]
 //
-// A step is one recalculation on both sides: mostly a keystroke in one input field, sometimes
-// several fields at once, a result field the page overwrote, or no change at all. Texts mix
+// A step is one recalculation on both sides: mostly a keystroke in one input field (handed over
+// as the page does, recalculateField), sometimes several fields at once, a result field the page
+// overwrote, or no change at all (recalculate with all ten texts). Texts mix
 // ASCII digits and separators, full-width forms, U+2212, ideographic spaces, lone surrogates,
 // emoji and combining marks, from 0 up to 100,000 characters. A run is fixed by its seed; a
 // mismatch prints the seed and the step, and the same command with --seed repeats it.
@@ -167,8 +168,35 @@ function fail(step, what, page, expected, actual) {
   process.exit(1);
 }
 
+// As the page hands a keystroke over when one field changed (recalculateField, reading back the
+// fields whose bits are set), else all ten texts at once (recalculate). Either way, what the page
+// then has must be every text the core holds: a change left unreported fails here.
+function recalculate(given, step) {
+  const differing = [];
+  for (let i = 0; i < 10; ++i) if (given[i] !== shown[i]) differing.push(i);
+  let result;
+  if (differing.length === 1) {
+    const [field] = differing;
+    const changed = core.recalculateField(field, given[field]);
+    const texts = given.slice();
+    for (let i = 0; i < 10; ++i) if (changed & (1 << i)) texts[i] = core.fieldText(i);
+    result = { texts, error: changed & core.ERROR_BIT ? core.errorText() : null };
+    if (result.error === null && core.errorText() !== null) fail(step, 'an error text without its bit', given, null, core.errorText());
+  } else {
+    result = core.recalculate(given);
+  }
+  for (let i = 0; i < 10; ++i) {
+    // In the well-formed form, as the module holds texts (see above).
+    const held = core.fieldText(i);
+    if (held !== result.texts[i].toWellFormed()) fail(step, `Edit${i + 1} changed unreported`, given, held, result.texts[i]);
+  }
+  return result;
+}
+
 const start = process.hrtime.bigint();
 let page = Array(10).fill('0');
+// The texts as the last call left them, which `change` starts from.
+let shown = Array(10).fill('0');
 // What the native tool holds, as the page's side expects it to: well-formed texts.
 let held = Array(10).fill('0');
 // The native tool's fields, step by step, from its answers alone.
@@ -188,10 +216,11 @@ for (let done = 0; done < steps;) {
       longest = Math.max(longest, given[i].length);
       if (text !== held[i]) set.push([i, text]);
     }
-    const result = core.recalculate(given);
+    const result = recalculate(given, done + k);
     results.push({ given, set, result });
     lines.push(JSON.stringify({ set }));
     page = result.texts.slice();
+    shown = result.texts;
     held = result.texts.map((text) => text.toWellFormed());
   }
   native.stdin.write(lines.join('\n') + '\n');

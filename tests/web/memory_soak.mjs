@@ -13,27 +13,28 @@ const keystrokes = Number(count ?? 1000000);
 const { loadCore } = await import(pathToFileURL(path.join(moduleDir, 'core.js')).href);
 const core = await loadCore({ wasmBinary: await readFile(path.join(moduleDir, 'mirnavo-core.wasm')) });
 
-// One round of the script, as key presses in the five inputs: each gives the field's new text.
+// One round of the script, as key presses in the five inputs: each gives the field and its new
+// text, which go to the core as the page hands them over (recalculateField).
 // It ends where it started (every input "0"), with the results that its last rows left.
 function* round() {
   const texts = ['0', '0', '0', '0', '0'];
   function* type(field, text) {
     for (const character of text) {
       texts[field] = (texts[field] === '0' ? '' : texts[field]) + character;
-      yield texts;
+      yield [field, texts[field]];
     }
   }
   function* erase(field) {
     while (texts[field] !== '') {
       texts[field] = texts[field].slice(0, -1);
-      yield texts;
+      yield [field, texts[field]];
     }
     texts[field] = '0';
-    yield texts;
+    yield [field, texts[field]];
   }
   function* paste(field, text) {
     texts[field] = text;
-    yield texts;
+    yield [field, texts[field]];
   }
   yield* type(0, '148.5');
   yield* type(1, '350');
@@ -52,23 +53,27 @@ function* round() {
   for (const field of [0, 1, 2, 3, 4]) yield* erase(field);
 }
 
-let page = Array(10).fill('0');
+// The page's copy of the ten fields, kept as the page keeps its own: the changed ones read back.
+const page = Array(10).fill('0');
 let done = 0;
 let boxes = 0;
-const press = (inputs) => {
-  page = [...inputs, ...page.slice(5)];
-  const { texts, error } = core.recalculate(page);
-  page = texts;
-  if (error !== null) ++boxes;
+const press = ([field, text]) => {
+  page[field] = text;
+  const changed = core.recalculateField(field, text);
+  for (let i = 0; i < 10; ++i) if (changed & (1 << i)) page[i] = core.fieldText(i);
+  if (changed & core.ERROR_BIT) {
+    assert.equal(typeof core.errorText(), 'string');
+    ++boxes;
+  }
   ++done;
 };
 
 // Rounds until the first thousand keystrokes are past; the state there is the reference.
-while (done < 1000) for (const inputs of round()) press(inputs);
+while (done < 1000) for (const keystroke of round()) press(keystroke);
 const reference = { at: done, use: core.memoryUse(), texts: page.slice() };
 let highest = { ...reference.use };
 while (done < keystrokes) {
-  for (const inputs of round()) press(inputs);
+  for (const keystroke of round()) press(keystroke);
   const use = core.memoryUse();
   for (const key of Object.keys(highest)) highest[key] = Math.max(highest[key], use[key]);
 }
@@ -77,5 +82,7 @@ console.log(`${done} keystrokes (${boxes} error boxes): after ${reference.at} ` 
   `${JSON.stringify(reference.use)}, at the end ${JSON.stringify(last)}, highest ` +
   `${JSON.stringify(highest)}`);
 assert.deepEqual(page, reference.texts, 'the script does not end where it did');
+// The page's copy is what the core holds: no change went unreported.
+assert.deepEqual(page, Array.from({ length: 10 }, (_, i) => core.fieldText(i)));
 assert.deepEqual(last, reference.use, 'the memory used changed over the session');
 assert.deepEqual(highest, reference.use, 'the memory used grew during the session');
