@@ -14,7 +14,56 @@
 #include <cmath>
 #include <optional>
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { InstallAccessibleInterfaces(); }
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  InstallAccessibleInterfaces();
+  UpdateOpaquePaint();
+}
+
+bool TEdit::event(QEvent* event) {
+  const bool handled = QLineEdit::event(event);
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::Show:
+      UpdateOpaquePaint();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void TEdit::UpdateOpaquePaint() {
+  // Beneath a field laid straight on a window lies nothing but the window's background, which
+  // FillBeneath paints where the panel leaves a pixel uncovered. That holds only where the field
+  // lies on whole device pixels: elsewhere the window's and the field's edges are rounded apart.
+  const auto* classic = qobject_cast<const TClassicStyle*>(style());
+  const QWidget* window = parentWidget();
+  bool opaque = classic != nullptr && classic->Copies() && window != nullptr && window->isWindow();
+  if (opaque) {
+    const qreal scale = devicePixelRatioF();
+    for (const qreal at : {x() * scale, y() * scale, width() * scale, height() * scale})
+      opaque = opaque && at == std::round(at);
+  }
+  if (opaque != PaintsOpaque()) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void TEdit::FillBeneath(QPainter& painter) const {
+  // As the window paints its background: its brush copied straight in, then the brush of its
+  // own background role where it fills that.
+  const QWidget* window = parentWidget() != nullptr ? parentWidget() : this;
+  painter.save();
+  painter.setBrushOrigin(-pos());
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect(), window->palette().brush(QPalette::Window));
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (window->autoFillBackground())
+    painter.fillRect(rect(), window->palette().brush(window->backgroundRole()));
+  painter.restore();
+}
 
 void TEdit::focusInEvent(QFocusEvent* event) {
   const bool first_focus = !has_had_focus_;
@@ -327,6 +376,11 @@ bool TEdit::DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option,
     copy.translate(-option.rect.topLeft());
     style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &copy, this);
     copy.end();
+    const QImage pixels = pixmap.toImage();
+    bool covers = true;
+    for (int y = 0; covers && y < pixels.height(); ++y)
+      for (int x = 0; covers && x < pixels.width(); ++x)
+        covers = !pixels.hasAlphaChannel() || qAlpha(pixels.pixel(x, y)) == 255;
     panel_copy_ = PanelCopy{std::move(pixmap),
                             &style,
                             option.rect,
@@ -337,24 +391,35 @@ bool TEdit::DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option,
                             option.midLineWidth,
                             int(option.features),
                             int(option.frameShape),
-                            scale};
+                            scale,
+                            covers};
   }
+  if (!panel_copy_->covers && PaintsOpaque()) FillBeneath(painter);
   painter.drawPixmap(option.rect.topLeft(), panel_copy_->pixmap);
   return true;
 }
 
 TClassicStyle::TClassicStyle(QStyle* classic) : QProxyStyle(classic) {}
 
+void TClassicStyle::SetCopies(bool on) {
+  copies_ = on;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* edit = qobject_cast<TEdit*>(widget)) edit->UpdateOpaquePaint();
+}
+
 void TClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {
-  if (copies_ && element == PE_PanelLineEdit) {
+  if (element == PE_PanelLineEdit) {
     const auto* edit = qobject_cast<const TEdit*>(widget);
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    if (edit != nullptr && frame != nullptr && baseStyle() != nullptr &&
+    if (copies_ && edit != nullptr && frame != nullptr && baseStyle() != nullptr &&
         edit->DrawPanelCopy(*baseStyle(), *frame, *painter)) {
       ++copies_drawn_;
       return;
     }
+    // Drawn plainly, the panel may leave pixels uncovered, even in colours that draw
+    // nothing, where the window did not paint.
+    if (edit != nullptr && edit->PaintsOpaque()) edit->FillBeneath(*painter);
   }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -34,11 +34,22 @@ class TEdit : public QLineEdit {
   // would not give the same pixels: `style` then draws it itself.
   bool DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option, QPainter& painter) const;
 
+  // Paints what the window paints beneath the field, its background, where the field paints
+  // itself as opaque (Qt::WA_OpaquePaintEvent, so that the window leaves that out) but its
+  // panel is about to leave pixels uncovered.
+  void FillBeneath(QPainter& painter) const;
+  // Whether the field paints itself as opaque: see UpdateOpaquePaint.
+  bool PaintsOpaque() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
+  // Paints as opaque where its panel is a copy on whole device pixels that covers every pixel;
+  // called where one of those may have changed.
+  void UpdateOpaquePaint();
+
  signals:
   // An input method began (true) or ended (false) a composition in the field.
   void CompositionChanged(bool composing);
 
  protected:
+  bool event(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -77,6 +88,8 @@ class TEdit : public QLineEdit {
     int features = 0;
     int frame_shape = 0;
     qreal scale = 0;
+    // Every pixel of the copy is opaque.
+    bool covers = false;
   };
   mutable std::optional<PanelCopy> panel_copy_;
 };
@@ -102,8 +115,10 @@ class TClassicStyle : public QProxyStyle {
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
 
-  // Off: every panel drawn by the classic style itself, as a plain line edit's.
-  void SetCopies(bool on) { copies_ = on; }
+  // Off: every panel drawn by the classic style itself, as a plain line edit's, and the window
+  // painted beneath every field as beneath one.
+  void SetCopies(bool on);
+  bool Copies() const { return copies_; }
   // How many panels were drawn from a copy so far.
   int CopiesDrawn() const { return copies_drawn_; }
 
