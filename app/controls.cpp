@@ -381,6 +381,12 @@ bool TEdit::DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option,
     for (int y = 0; covers && y < pixels.height(); ++y)
       for (int x = 0; covers && x < pixels.width(); ++x)
         covers = !pixels.hasAlphaChannel() || qAlpha(pixels.pixel(x, y)) == 255;
+    // Blending an opaque pixel over another gives the pixel itself; kept without an alpha
+    // channel, the copy is drawn by copying its lines instead of blending each pixel.
+    if (covers && pixels.hasAlphaChannel()) {
+      pixmap = QPixmap::fromImage(pixels.convertToFormat(QImage::Format_RGB32));
+      pixmap.setDevicePixelRatio(scale);
+    }
     panel_copy_ = PanelCopy{std::move(pixmap),
                             &style,
                             option.rect,
