@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QStyleOptionFrame>
+#include <bitset>
 #include <cmath>
 #include <optional>
 
@@ -193,8 +194,87 @@ void TEdit::timerEvent(QTimerEvent* event) {
   update();
 }
 
+namespace {
+
+// The printable ASCII characters whose glyphs in `font` all lie within the font's line (its
+// ascent above the baseline, its descent below). QLineEdit centres a text by its glyphs' height
+// where that exceeds the line's: every text of such characters, and only such, it centres at
+// one and the same height.
+std::bitset<128> WithinTheLine(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  std::bitset<128> within;
+  for (char16_t c = u' '; c <= u'~'; ++c) {
+    const QRectF glyph = metrics.boundingRect(QChar(c));
+    within[c] = metrics.inFont(QChar(c)) && glyph.top() >= -metrics.ascent() &&
+                glyph.bottom() <= metrics.descent();
+  }
+  return within;
+}
+
+bool MadeOf(const QString& text, const std::bitset<128>& characters) {
+  for (const QChar c : text)
+    if (c.unicode() >= characters.size() || !characters[c.unicode()]) return false;
+  return true;
+}
+
+}  // namespace
+
+void TEdit::RememberTextPlace() {
+  // QLineEdit keeps where it drew the text; with the caret at the start and nothing scrolled,
+  // the caret's rectangle gives it away (padded by 5 pixels on its left).
+  text_place_.reset();
+  if (!within_the_line_ || within_the_line_->first != font() ||
+      within_the_line_->first.styleStrategy() != font().styleStrategy())
+    within_the_line_.emplace(font(), WithinTheLine(font()));
+  if (cursorPosition() != 0 || text().isEmpty() || !MadeOf(text(), within_the_line_->second))
+    return;
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  const QRect clip = style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                         .marginsRemoved(textMargins());
+  const QRect caret = cursorRect();
+  // QLineEdit's horizontal margin: the text starts 2 pixels into its clip when not scrolled.
+  if (caret.left() + 5 != clip.left() + 2) return;
+  // The caret's top is the top of QLineEdit's line of text, whose baseline lies the font's
+  // exact ascent below.
+  const QPointF baseline(caret.left() + 5, caret.top() + QFontMetricsF(font()).ascent());
+  text_place_ = TextPlace{size(), font(), style(), hasFrame(), textMargins(), clip, baseline};
+}
+
+bool TEdit::DrawIdleText() {
+  // A result nobody is in: no caret, selection, composition or placeholder, the text from its
+  // start and in one line of printable ASCII. QLineEdit's paint event would draw the panel and
+  // that text where its last paint put it; so does this, without measuring the text again.
+  const auto* classic = qobject_cast<const TClassicStyle*>(style());
+  if (classic == nullptr || !classic->Copies() || !text_place_ || !isReadOnly() || hasFocus() ||
+      hasSelectedText() || cursorPosition() != 0 || echoMode() != QLineEdit::Normal ||
+      layoutDirection() != Qt::LeftToRight || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
+      isClearButtonEnabled() || !actions().isEmpty())
+    return false;
+  const QString shown = text();
+  const TextPlace& place = *text_place_;
+  if (place.size != size() || place.style != style() || place.frame != hasFrame() ||
+      place.margins != textMargins() || place.font != font() ||
+      place.font.styleStrategy() != font().styleStrategy() || shown.isEmpty() ||
+      !MadeOf(shown, within_the_line_->second))
+    return false;
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  painter.setClipRect(place.clip);
+  painter.setPen(palette().text().color());
+  painter.drawText(place.baseline, shown);
+  ++idle_texts_drawn_;
+  return true;
+}
+
 void TEdit::paintEvent(QPaintEvent* event) {
-  QLineEdit::paintEvent(event);
+  if (!DrawIdleText()) {
+    QLineEdit::paintEvent(event);
+    if (isReadOnly()) RememberTextPlace();
+  }
   // QLineEdit draws no caret in a read-only field; draw it the way it draws its own, a
   // one-pixel bar, and like it only while nothing is selected.
   if (!isReadOnly() || !hasFocus() || !caret_shown_ || hasSelectedText()) return;

@@ -7,7 +7,9 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QWidget>
+#include <bitset>
 #include <optional>
+#include <utility>
 
 class QStyleOptionFrame;
 
@@ -43,6 +45,8 @@ class TEdit : public QLineEdit {
   // Paints as opaque where its panel is a copy on whole device pixels that covers every pixel;
   // called where one of those may have changed.
   void UpdateOpaquePaint();
+  // How many paints drew the text without QLineEdit's paint event (see DrawIdleText).
+  int IdleTextsDrawn() const { return idle_texts_drawn_; }
 
  signals:
   // An input method began (true) or ended (false) a composition in the field.
@@ -61,6 +65,8 @@ class TEdit : public QLineEdit {
  private:
   void ApplyInputMethodEvent(QInputMethodEvent* event);
   void StartReadOnlyCaret();
+  bool DrawIdleText();
+  void RememberTextPlace();
 
   bool has_had_focus_ = false;
   // Focus came from the mouse press now being delivered; the button decides about selecting.
@@ -92,6 +98,20 @@ class TEdit : public QLineEdit {
     bool covers = false;
   };
   mutable std::optional<PanelCopy> panel_copy_;
+  // Where QLineEdit's last paint put the text, and everything that place was worked out from.
+  struct TextPlace {
+    QSize size;
+    QFont font;
+    const QStyle* style = nullptr;
+    bool frame = false;
+    QMargins margins;
+    QRect clip;
+    QPointF baseline;
+  };
+  std::optional<TextPlace> text_place_;
+  // The characters whose texts QLineEdit centres by the font's line alone, in the font named.
+  std::optional<std::pair<QFont, std::bitset<128>>> within_the_line_;
+  int idle_texts_drawn_ = 0;
 };
 
 // Whether text of printable ASCII characters in `font` comes out glyph for glyph and position

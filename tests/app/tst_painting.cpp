@@ -82,6 +82,17 @@ QImage RepaintedOnScreen(Window& w) {
   return Pixels(w.form.screen()->grabWindow(w.form.winId()));
 }
 
+// Every field's caret rectangle and the rectangle of each of its characters.
+QList<QRect> TextPlaces(const Window& w) {
+  QList<QRect> places;
+  for (int n = 1; n <= 10; ++n) {
+    const auto* field = qobject_cast<const TEdit*>(w.edit(n));
+    places.append(field->inputMethodQuery(Qt::ImCursorRectangle).toRect());
+    for (int i = 0; i < field->text().size(); ++i) places.append(field->CharacterRect(i));
+  }
+  return places;
+}
+
 bool OnWholeDevicePixels(const QWidget& widget) {
   const qreal scale = widget.devicePixelRatioF();
   const QRectF device(QPointF(widget.pos()) * scale, QSizeF(widget.size()) * scale);
@@ -113,9 +124,37 @@ void ExpectWindowDrawnAsPlain(Window& w, const QString& state) {
   if (QTest::currentTestFailed()) return;
   // What the change left to repaint first, so that each repaint below draws every field once.
   QCoreApplication::processEvents();
+  QList<int> idle_before;
+  for (int n = 1; n <= 10; ++n)
+    idle_before.append(qobject_cast<const TEdit*>(w.edit(n))->IdleTextsDrawn());
+  QList<QList<QRect>> places;
   ExpectSamePixels(
-      state + QStringLiteral("-screen"), [&w] { return RepaintedOnScreen(w); },
+      state + QStringLiteral("-screen"),
+      [&w, &places] {
+        const QImage shown = RepaintedOnScreen(w);
+        places.append(TextPlaces(w));
+        return shown;
+      },
       FieldsOnWholePixels(w));
+  if (QTest::currentTestFailed()) return;
+  // What screen readers and input methods are told of the caret and the characters is what
+  // they are told after QLineEdit painted them itself.
+  QCOMPARE(places.size(), 3);
+  QCOMPARE(places[0], places[2]);
+  QCOMPARE(places[1], places[2]);
+  // Both quick repaints drew the text of every result nobody is in without QLineEdit's paint.
+  for (int n = 1; n <= 10; ++n) {
+    const auto* field = qobject_cast<const TEdit*>(w.edit(n));
+    const QString text = field->text();
+    bool ascii = !text.isEmpty();
+    for (const QChar c : text) ascii = ascii && c.unicode() >= u' ' && c.unicode() <= u'~';
+    const bool idle = field->isReadOnly() && !field->hasFocus() && !field->hasSelectedText() &&
+                      field->cursorPosition() == 0 && ascii;
+    QVERIFY2(field->IdleTextsDrawn() - idle_before[n - 1] == (idle ? 2 : 0),
+             qPrintable(state + QStringLiteral("-Edit%1: %2 idle texts")
+                                    .arg(n)
+                                    .arg(field->IdleTextsDrawn() - idle_before[n - 1])));
+  }
 }
 
 QPalette DarkPalette() {
