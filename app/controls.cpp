@@ -244,13 +244,16 @@ void TEdit::RememberTextPlace() {
 
 bool TEdit::DrawIdleText() {
   // A result nobody is in: no caret, selection, composition or placeholder, the text from its
-  // start and in one line of printable ASCII. QLineEdit's paint event would draw the panel and
-  // that text where its last paint put it; so does this, without measuring the text again.
+  // start, of characters that keep within the font's line, in a font laid out glyph by glyph
+  // (PreferNoShaping, where the form has proved that the same). QLineEdit's paint event would
+  // draw the panel and that text where its last paint put it; so does this, without measuring
+  // the text again.
   const auto* classic = qobject_cast<const TClassicStyle*>(style());
   if (classic == nullptr || !classic->Copies() || !text_place_ || !isReadOnly() || hasFocus() ||
       hasSelectedText() || cursorPosition() != 0 || echoMode() != QLineEdit::Normal ||
       layoutDirection() != Qt::LeftToRight || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
-      isClearButtonEnabled() || !actions().isEmpty())
+      isClearButtonEnabled() || !actions().isEmpty() ||
+      !(font().styleStrategy() & QFont::PreferNoShaping))
     return false;
   const QString shown = text();
   const TextPlace& place = *text_place_;

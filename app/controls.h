@@ -42,8 +42,8 @@ class TEdit : public QLineEdit {
   void FillBeneath(QPainter& painter) const;
   // Whether the field paints itself as opaque: see UpdateOpaquePaint.
   bool PaintsOpaque() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
-  // Paints as opaque where its panel is a copy on whole device pixels that covers every pixel;
-  // called where one of those may have changed.
+  // Paints as opaque where it lies straight on a window, on whole device pixels, and the style
+  // draws the program's fields from copies; called where one of those may have changed.
   void UpdateOpaquePaint();
   // How many paints drew the text without QLineEdit's paint event (see DrawIdleText).
   int IdleTextsDrawn() const { return idle_texts_drawn_; }
@@ -135,8 +135,8 @@ class TClassicStyle : public QProxyStyle {
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
 
-  // Off: every panel drawn by the classic style itself, as a plain line edit's, and the window
-  // painted beneath every field as beneath one.
+  // Off: every field drawn as a plain line edit: its panel by the classic style itself, its text
+  // by QLineEdit's paint event, the window painted beneath it.
   void SetCopies(bool on);
   bool Copies() const { return copies_; }
   // How many panels were drawn from a copy so far.

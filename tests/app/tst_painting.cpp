@@ -142,14 +142,16 @@ void ExpectWindowDrawnAsPlain(Window& w, const QString& state) {
   QCOMPARE(places.size(), 3);
   QCOMPARE(places[0], places[2]);
   QCOMPARE(places[1], places[2]);
-  // Both quick repaints drew the text of every result nobody is in without QLineEdit's paint.
+  // Both quick repaints drew the text of every result nobody is in without QLineEdit's paint,
+  // where the face lays it out without the shaper.
   for (int n = 1; n <= 10; ++n) {
     const auto* field = qobject_cast<const TEdit*>(w.edit(n));
     const QString text = field->text();
     bool ascii = !text.isEmpty();
     for (const QChar c : text) ascii = ascii && c.unicode() >= u' ' && c.unicode() <= u'~';
     const bool idle = field->isReadOnly() && !field->hasFocus() && !field->hasSelectedText() &&
-                      field->cursorPosition() == 0 && ascii;
+                      field->cursorPosition() == 0 && ascii &&
+                      (field->font().styleStrategy() & QFont::PreferNoShaping);
     QVERIFY2(field->IdleTextsDrawn() - idle_before[n - 1] == (idle ? 2 : 0),
              qPrintable(state + QStringLiteral("-Edit%1: %2 idle texts")
                                     .arg(n)
