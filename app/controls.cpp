@@ -11,10 +11,60 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QStyleOptionFrame>
+#include <bitset>
 #include <cmath>
 #include <optional>
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { InstallAccessibleInterfaces(); }
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  InstallAccessibleInterfaces();
+  UpdateOpaquePaint();
+}
+
+bool TEdit::event(QEvent* event) {
+  const bool handled = QLineEdit::event(event);
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::Show:
+      UpdateOpaquePaint();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void TEdit::UpdateOpaquePaint() {
+  // Beneath a field laid straight on a window lies nothing but the window's background, which
+  // FillBeneath paints where the panel leaves a pixel uncovered. That holds only where the field
+  // lies on whole device pixels: elsewhere the window's and the field's edges are rounded apart.
+  const auto* classic = qobject_cast<const TClassicStyle*>(style());
+  const QWidget* window = parentWidget();
+  bool opaque = classic != nullptr && classic->Copies() && window != nullptr && window->isWindow();
+  if (opaque) {
+    const qreal scale = devicePixelRatioF();
+    for (const qreal at : {x() * scale, y() * scale, width() * scale, height() * scale})
+      opaque = opaque && at == std::round(at);
+  }
+  if (opaque != PaintsOpaque()) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void TEdit::FillBeneath(QPainter& painter) const {
+  // As the window paints its background: its brush copied straight in, then the brush of its
+  // own background role where it fills that.
+  const QWidget* window = parentWidget() != nullptr ? parentWidget() : this;
+  painter.save();
+  painter.setBrushOrigin(-pos());
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect(), window->palette().brush(QPalette::Window));
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (window->autoFillBackground())
+    painter.fillRect(rect(), window->palette().brush(window->backgroundRole()));
+  painter.restore();
+}
 
 void TEdit::focusInEvent(QFocusEvent* event) {
   const bool first_focus = !has_had_focus_;
@@ -144,8 +194,90 @@ void TEdit::timerEvent(QTimerEvent* event) {
   update();
 }
 
+namespace {
+
+// The printable ASCII characters whose glyphs in `font` all lie within the font's line (its
+// ascent above the baseline, its descent below). QLineEdit centres a text by its glyphs' height
+// where that exceeds the line's: every text of such characters, and only such, it centres at
+// one and the same height.
+std::bitset<128> WithinTheLine(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  std::bitset<128> within;
+  for (char16_t c = u' '; c <= u'~'; ++c) {
+    const QRectF glyph = metrics.boundingRect(QChar(c));
+    within[c] = metrics.inFont(QChar(c)) && glyph.top() >= -metrics.ascent() &&
+                glyph.bottom() <= metrics.descent();
+  }
+  return within;
+}
+
+bool MadeOf(const QString& text, const std::bitset<128>& characters) {
+  for (const QChar c : text)
+    if (c.unicode() >= characters.size() || !characters[c.unicode()]) return false;
+  return true;
+}
+
+}  // namespace
+
+void TEdit::RememberTextPlace() {
+  // QLineEdit keeps where it drew the text; with the caret at the start and nothing scrolled,
+  // the caret's rectangle gives it away (padded by 5 pixels on its left).
+  text_place_.reset();
+  if (!within_the_line_ || within_the_line_->first != font() ||
+      within_the_line_->first.styleStrategy() != font().styleStrategy())
+    within_the_line_.emplace(font(), WithinTheLine(font()));
+  if (cursorPosition() != 0 || text().isEmpty() || !MadeOf(text(), within_the_line_->second))
+    return;
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  const QRect clip = style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                         .marginsRemoved(textMargins());
+  const QRect caret = cursorRect();
+  // QLineEdit's horizontal margin: the text starts 2 pixels into its clip when not scrolled.
+  if (caret.left() + 5 != clip.left() + 2) return;
+  // The caret's top is the top of QLineEdit's line of text, whose baseline lies the font's
+  // exact ascent below.
+  const QPointF baseline(caret.left() + 5, caret.top() + QFontMetricsF(font()).ascent());
+  text_place_ = TextPlace{size(), font(), style(), hasFrame(), textMargins(), clip, baseline};
+}
+
+bool TEdit::DrawIdleText() {
+  // A result nobody is in: no caret, selection, composition or placeholder, the text from its
+  // start, of characters that keep within the font's line, in a font laid out glyph by glyph
+  // (PreferNoShaping, where the form has proved that the same). QLineEdit's paint event would
+  // draw the panel and that text where its last paint put it; so does this, without measuring
+  // the text again.
+  const auto* classic = qobject_cast<const TClassicStyle*>(style());
+  if (classic == nullptr || !classic->Copies() || !text_place_ || !isReadOnly() || hasFocus() ||
+      hasSelectedText() || cursorPosition() != 0 || echoMode() != QLineEdit::Normal ||
+      layoutDirection() != Qt::LeftToRight || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
+      isClearButtonEnabled() || !actions().isEmpty() ||
+      !(font().styleStrategy() & QFont::PreferNoShaping))
+    return false;
+  const QString shown = text();
+  const TextPlace& place = *text_place_;
+  if (place.size != size() || place.style != style() || place.frame != hasFrame() ||
+      place.margins != textMargins() || place.font != font() ||
+      place.font.styleStrategy() != font().styleStrategy() || shown.isEmpty() ||
+      !MadeOf(shown, within_the_line_->second))
+    return false;
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  painter.setClipRect(place.clip);
+  painter.setPen(palette().text().color());
+  painter.drawText(place.baseline, shown);
+  ++idle_texts_drawn_;
+  return true;
+}
+
 void TEdit::paintEvent(QPaintEvent* event) {
-  QLineEdit::paintEvent(event);
+  if (!DrawIdleText()) {
+    QLineEdit::paintEvent(event);
+    if (isReadOnly()) RememberTextPlace();
+  }
   // QLineEdit draws no caret in a read-only field; draw it the way it draws its own, a
   // one-pixel bar, and like it only while nothing is selected.
   if (!isReadOnly() || !hasFocus() || !caret_shown_ || hasSelectedText()) return;
@@ -327,6 +459,17 @@ bool TEdit::DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option,
     copy.translate(-option.rect.topLeft());
     style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &copy, this);
     copy.end();
+    const QImage pixels = pixmap.toImage();
+    bool covers = true;
+    for (int y = 0; covers && y < pixels.height(); ++y)
+      for (int x = 0; covers && x < pixels.width(); ++x)
+        covers = !pixels.hasAlphaChannel() || qAlpha(pixels.pixel(x, y)) == 255;
+    // Blending an opaque pixel over another gives the pixel itself; kept without an alpha
+    // channel, the copy is drawn by copying its lines instead of blending each pixel.
+    if (covers && pixels.hasAlphaChannel()) {
+      pixmap = QPixmap::fromImage(pixels.convertToFormat(QImage::Format_RGB32));
+      pixmap.setDevicePixelRatio(scale);
+    }
     panel_copy_ = PanelCopy{std::move(pixmap),
                             &style,
                             option.rect,
@@ -337,24 +480,35 @@ bool TEdit::DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option,
                             option.midLineWidth,
                             int(option.features),
                             int(option.frameShape),
-                            scale};
+                            scale,
+                            covers};
   }
+  if (!panel_copy_->covers && PaintsOpaque()) FillBeneath(painter);
   painter.drawPixmap(option.rect.topLeft(), panel_copy_->pixmap);
   return true;
 }
 
 TClassicStyle::TClassicStyle(QStyle* classic) : QProxyStyle(classic) {}
 
+void TClassicStyle::SetCopies(bool on) {
+  copies_ = on;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* edit = qobject_cast<TEdit*>(widget)) edit->UpdateOpaquePaint();
+}
+
 void TClassicStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {
-  if (copies_ && element == PE_PanelLineEdit) {
+  if (element == PE_PanelLineEdit) {
     const auto* edit = qobject_cast<const TEdit*>(widget);
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    if (edit != nullptr && frame != nullptr && baseStyle() != nullptr &&
+    if (copies_ && edit != nullptr && frame != nullptr && baseStyle() != nullptr &&
         edit->DrawPanelCopy(*baseStyle(), *frame, *painter)) {
       ++copies_drawn_;
       return;
     }
+    // Drawn plainly, the panel may leave pixels uncovered, even in colours that draw
+    // nothing, where the window did not paint.
+    if (edit != nullptr && edit->PaintsOpaque()) edit->FillBeneath(*painter);
   }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -7,7 +7,9 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QWidget>
+#include <bitset>
 #include <optional>
+#include <utility>
 
 class QStyleOptionFrame;
 
@@ -34,11 +36,24 @@ class TEdit : public QLineEdit {
   // would not give the same pixels: `style` then draws it itself.
   bool DrawPanelCopy(const QStyle& style, const QStyleOptionFrame& option, QPainter& painter) const;
 
+  // Paints what the window paints beneath the field, its background, where the field paints
+  // itself as opaque (Qt::WA_OpaquePaintEvent, so that the window leaves that out) but its
+  // panel is about to leave pixels uncovered.
+  void FillBeneath(QPainter& painter) const;
+  // Whether the field paints itself as opaque: see UpdateOpaquePaint.
+  bool PaintsOpaque() const { return testAttribute(Qt::WA_OpaquePaintEvent); }
+  // Paints as opaque where it lies straight on a window, on whole device pixels, and the style
+  // draws the program's fields from copies; called where one of those may have changed.
+  void UpdateOpaquePaint();
+  // How many paints drew the text without QLineEdit's paint event (see DrawIdleText).
+  int IdleTextsDrawn() const { return idle_texts_drawn_; }
+
  signals:
   // An input method began (true) or ended (false) a composition in the field.
   void CompositionChanged(bool composing);
 
  protected:
+  bool event(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -50,6 +65,8 @@ class TEdit : public QLineEdit {
  private:
   void ApplyInputMethodEvent(QInputMethodEvent* event);
   void StartReadOnlyCaret();
+  bool DrawIdleText();
+  void RememberTextPlace();
 
   bool has_had_focus_ = false;
   // Focus came from the mouse press now being delivered; the button decides about selecting.
@@ -77,8 +94,24 @@ class TEdit : public QLineEdit {
     int features = 0;
     int frame_shape = 0;
     qreal scale = 0;
+    // Every pixel of the copy is opaque.
+    bool covers = false;
   };
   mutable std::optional<PanelCopy> panel_copy_;
+  // Where QLineEdit's last paint put the text, and everything that place was worked out from.
+  struct TextPlace {
+    QSize size;
+    QFont font;
+    const QStyle* style = nullptr;
+    bool frame = false;
+    QMargins margins;
+    QRect clip;
+    QPointF baseline;
+  };
+  std::optional<TextPlace> text_place_;
+  // The characters whose texts QLineEdit centres by the font's line alone, in the font named.
+  std::optional<std::pair<QFont, std::bitset<128>>> within_the_line_;
+  int idle_texts_drawn_ = 0;
 };
 
 // Whether text of printable ASCII characters in `font` comes out glyph for glyph and position
@@ -102,8 +135,10 @@ class TClassicStyle : public QProxyStyle {
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
 
-  // Off: every panel drawn by the classic style itself, as a plain line edit's.
-  void SetCopies(bool on) { copies_ = on; }
+  // Off: every field drawn as a plain line edit: its panel by the classic style itself, its text
+  // by QLineEdit's paint event, the window painted beneath it.
+  void SetCopies(bool on);
+  bool Copies() const { return copies_; }
   // How many panels were drawn from a copy so far.
   int CopiesDrawn() const { return copies_drawn_; }
 

@@ -1,10 +1,13 @@
 // The fields drawn the quick way look exactly as a plain line edit draws them: every field and
 // the whole window, in every state that changes a field's look, pixel for pixel, at the
-// device-pixel ratio the run asks for (QT_SCALE_FACTOR).
+// device-pixel ratio the run asks for (QT_SCALE_FACTOR). The quick way includes fields that
+// paint as opaque, so that the window paints nothing beneath them; the plain way has the window
+// paint its background beneath every field, as beneath any line edit.
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -70,11 +73,45 @@ int FieldsOnWholePixels(const Window& w) {
   return count;
 }
 
+// Every field repainted as after a change of its own (the window's repaint leaves out the
+// fields that paint as opaque, as Qt leaves out any such child), and the window as the screen
+// shows it then.
+QImage RepaintedOnScreen(Window& w) {
+  for (int n = 1; n <= 10; ++n) w.edit(n)->update();
+  w.form.repaint();
+  return Pixels(w.form.screen()->grabWindow(w.form.winId()));
+}
+
+// Every field's caret rectangle and the rectangle of each of its characters.
+QList<QRect> TextPlaces(const Window& w) {
+  QList<QRect> places;
+  for (int n = 1; n <= 10; ++n) {
+    const auto* field = qobject_cast<const TEdit*>(w.edit(n));
+    places.append(field->inputMethodQuery(Qt::ImCursorRectangle).toRect());
+    for (int i = 0; i < field->text().size(); ++i) places.append(field->CharacterRect(i));
+  }
+  return places;
+}
+
+bool OnWholeDevicePixels(const QWidget& widget) {
+  const qreal scale = widget.devicePixelRatioF();
+  const QRectF device(QPointF(widget.pos()) * scale, QSizeF(widget.size()) * scale);
+  for (const qreal at : {device.x(), device.y(), device.width(), device.height()})
+    if (at != std::round(at)) return false;
+  return true;
+}
+
 // Every field alone, the whole window grabbed, and the window as the screen shows it.
 void ExpectWindowDrawnAsPlain(Window& w, const QString& state) {
   QCOMPARE(w.form.devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
   // Without one, the window's pictures below would compare nothing drawn from a copy.
   QVERIFY(FieldsOnWholePixels(w) > 0);
+  // A field paints as opaque exactly where its edges and the window's meet on whole pixels.
+  for (int n = 1; n <= 10; ++n) {
+    const auto* field = qobject_cast<const TEdit*>(w.edit(n));
+    QVERIFY(field != nullptr);
+    QCOMPARE(field->PaintsOpaque(), OnWholeDevicePixels(*field));
+  }
   for (int n = 1; n <= 10; ++n) {
     QLineEdit* field = w.edit(n);
     ExpectSamePixels(
@@ -87,13 +124,39 @@ void ExpectWindowDrawnAsPlain(Window& w, const QString& state) {
   if (QTest::currentTestFailed()) return;
   // What the change left to repaint first, so that each repaint below draws every field once.
   QCoreApplication::processEvents();
+  QList<int> idle_before;
+  for (int n = 1; n <= 10; ++n)
+    idle_before.append(qobject_cast<const TEdit*>(w.edit(n))->IdleTextsDrawn());
+  QList<QList<QRect>> places;
   ExpectSamePixels(
       state + QStringLiteral("-screen"),
-      [&w] {
-        w.form.repaint();
-        return Pixels(w.form.screen()->grabWindow(w.form.winId()));
+      [&w, &places] {
+        const QImage shown = RepaintedOnScreen(w);
+        places.append(TextPlaces(w));
+        return shown;
       },
       FieldsOnWholePixels(w));
+  if (QTest::currentTestFailed()) return;
+  // What screen readers and input methods are told of the caret and the characters is what
+  // they are told after QLineEdit painted them itself.
+  QCOMPARE(places.size(), 3);
+  QCOMPARE(places[0], places[2]);
+  QCOMPARE(places[1], places[2]);
+  // Both quick repaints drew the text of every result nobody is in without QLineEdit's paint,
+  // where the face lays it out without the shaper.
+  for (int n = 1; n <= 10; ++n) {
+    const auto* field = qobject_cast<const TEdit*>(w.edit(n));
+    const QString text = field->text();
+    bool ascii = !text.isEmpty();
+    for (const QChar c : text) ascii = ascii && c.unicode() >= u' ' && c.unicode() <= u'~';
+    const bool idle = field->isReadOnly() && !field->hasFocus() && !field->hasSelectedText() &&
+                      field->cursorPosition() == 0 && ascii &&
+                      (field->font().styleStrategy() & QFont::PreferNoShaping);
+    QVERIFY2(field->IdleTextsDrawn() - idle_before[n - 1] == (idle ? 2 : 0),
+             qPrintable(state + QStringLiteral("-Edit%1: %2 idle texts")
+                                    .arg(n)
+                                    .arg(field->IdleTextsDrawn() - idle_before[n - 1])));
+  }
 }
 
 QPalette DarkPalette() {
@@ -119,6 +182,8 @@ class TestPainting : public QObject {
   void fieldsLookAsPlainLineEdits_data();
   void fieldsLookAsPlainLineEdits();
   void aPlainLineEditIsLeftAlone();
+  void theWindowShowsBeneathAnOpaqueFieldsUncoveredPixels_data();
+  void theWindowShowsBeneathAnOpaqueFieldsUncoveredPixels();
   void resultsLookTheSameWithoutTheShaper_data();
   void resultsLookTheSameWithoutTheShaper();
   void aFaceThatPositionsGlyphsKeepsTheShaper();
@@ -208,6 +273,56 @@ void TestPainting::aPlainLineEditIsLeftAlone() {
   const QImage shown = Pixels(plain.grab());
   QVERIFY(!shown.isNull());
   QCOMPARE(Style().CopiesDrawn(), before);
+}
+
+void TestPainting::theWindowShowsBeneathAnOpaqueFieldsUncoveredPixels_data() {
+  QTest::addColumn<Change>("change");
+  QTest::addColumn<bool>("opaque");
+  // Whether the other fields are still drawn from copies.
+  QTest::addColumn<bool>("copies");
+  // A translucent background is blended over the window's, and no copy is drawn of it.
+  QTest::newRow("a translucent background") << Change([](Window& w) {
+    QPalette own = w.edit(9)->palette();
+    own.setColor(QPalette::Base, QColor(255, 0, 0, 90));
+    w.edit(9)->setPalette(own);
+  }) << true << true;
+  // The window's own background seen through it is a pattern, anchored at the window's corner;
+  // every field takes the window's pattern into its palette, which no copy is made of.
+  QTest::newRow("a translucent background over a patterned window") << Change([](Window& w) {
+    QPalette window = w.form.palette();
+    window.setBrush(QPalette::Window, QBrush(QColor(0, 90, 160), Qt::Dense4Pattern));
+    w.form.setPalette(window);
+    QPalette own = w.edit(9)->palette();
+    own.setColor(QPalette::Base, QColor(255, 0, 0, 90));
+    w.edit(9)->setPalette(own);
+  }) << true << false;
+  // Another style draws its own panel, with rounded corners, and no copy.
+  QTest::newRow("another style") << Change([](Window& w) {
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    fusion->setParent(w.edit(9));
+    w.edit(9)->setStyle(fusion);
+  }) << false << true;
+}
+
+void TestPainting::theWindowShowsBeneathAnOpaqueFieldsUncoveredPixels() {
+  QFETCH(Change, change);
+  QFETCH(bool, opaque);
+  QFETCH(bool, copies);
+  Window w;
+  w.ShowActive();
+  change(w);
+  auto* field = qobject_cast<TEdit*>(w.edit(9));
+  QVERIFY(field != nullptr);
+  QCOMPARE(field->PaintsOpaque(), opaque && OnWholeDevicePixels(*field));
+  // Every other field on whole pixels is drawn from its copy, if any is, this one never.
+  const int drawn = copies ? FieldsOnWholePixels(w) - (OnWholeDevicePixels(*field) ? 1 : 0) : 0;
+  const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+  ExpectSamePixels(
+      name + QStringLiteral("-window"), [&w] { return Pixels(w.form.grab()); }, drawn);
+  if (QTest::currentTestFailed()) return;
+  QCoreApplication::processEvents();
+  ExpectSamePixels(
+      name + QStringLiteral("-screen"), [&w] { return RepaintedOnScreen(w); }, drawn);
 }
 
 namespace {
