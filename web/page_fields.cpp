@@ -24,7 +24,7 @@ void PageFields::WriteText(Field field, const std::string& text) {
   std::string& current = texts_[Index(field)];
   if (current == text) return;
   current = text;
-  written_ |= 1u << Index(field);
+  changed_ |= 1u << Index(field);
 }
 
 std::optional<std::string> PageFields::Recalculate() {
@@ -38,7 +38,7 @@ std::optional<std::string> PageFields::Recalculate(const Recalculation& recalcul
 
 template <typename Run>
 std::optional<std::string> PageFields::RecalculateWith(const Run& recalculation) {
-  written_ = 0;
+  changed_ = 0;
   std::optional<std::string> error;
   // Classified as the desktop programs' failure handlers do: the silent abort shows nothing, a
   // failure of ours its message, anything else an empty box.
@@ -48,15 +48,13 @@ std::optional<std::string> PageFields::RecalculateWith(const Run& recalculation)
     const ClassifiedFailure failure = ClassifyFailure(std::current_exception());
     if (failure.kind != FailureKind::kSilent) error = FailureText(failure.message);
   }
-  changed_ = written_;
   return error;
 }
 
 void PageFields::SetNumberLocale(std::string decimal_separator, std::string group_separator) {
-  written_ = 0;
+  changed_ = 0;
   SetUserNumberLocale({std::move(decimal_separator), std::move(group_separator)});
   RereadNumberFormat(this);
-  changed_ = written_;
 }
 
 std::string DecimalSeparator() { return std::string(1, CurrentNumberFormat().decimal_separator); }

@@ -54,8 +54,7 @@ class PageFields : public FieldTexts {
   std::optional<std::string> RecalculateWith(const Run& recalculation);
 
   FieldTextArray texts_;
-  std::uint32_t written_ = 0;  // a bit for each field a write changed since the last call
-  std::uint32_t changed_ = 0;
+  std::uint32_t changed_ = 0;  // a bit for each field a write changed since the call began
 };
 
 // The decimal separator that results are written with.
