@@ -8,13 +8,13 @@
 #include "application.h"
 #include "exceptions.h"
 #include "failure_rows.h"
-#include "float_environment.h"
 #include "form_fixture.h"
 #include "gui_test_support.h"
 #include "icon_resource.h"
 #include "number_format.h"
 #include "show_command.h"
 #include "unit1.h"
+#include "window_test_main.h"
 
 class TestApplication : public QObject {
   Q_OBJECT
@@ -254,12 +254,6 @@ void TestApplication::malformedIconsDecodeToNothing() {
   QVERIFY(mirnavo::DecodePaletteIcon(data).isNull());
 }
 
-int main(int argc, char* argv[]) {
-  mirnavo::EstablishFloatEnvironment();
-  mirnavo::ReadNumberFormat();
-  TApplication application(argc, argv);
-  TestApplication test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunWindowTests<TestApplication>(argc, argv); }
 
 #include "tst_application.moc"

@@ -6,10 +6,8 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "application.h"
-#include "float_environment.h"
 #include "form_fixture.h"
-#include "number_format.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -198,12 +196,6 @@ void TestFields::selectionShowsOnlyWhileTheFieldHasFocus() {
   QVERIFY(!ShowsAnyOf(Shown(edit), SelectionColours()));
 }
 
-int main(int argc, char* argv[]) {
-  mirnavo::EstablishFloatEnvironment();
-  mirnavo::ReadNumberFormat();
-  TApplication application(argc, argv);
-  TestFields test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunWindowTests<TestFields>(argc, argv); }
 
 #include "tst_fields.moc"

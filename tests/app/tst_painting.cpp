@@ -12,11 +12,9 @@
 #include <cmath>
 #include <functional>
 
-#include "application.h"
 #include "controls.h"
-#include "float_environment.h"
 #include "form_fixture.h"
-#include "number_format.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -405,12 +403,6 @@ void TestPainting::aFaceThatPositionsGlyphsKeepsTheShaper() {
   QVERIFY(!AsciiNeedsNoShaping(dejavu));
 }
 
-int main(int argc, char* argv[]) {
-  mirnavo::EstablishFloatEnvironment();
-  mirnavo::ReadNumberFormat();
-  TApplication application(argc, argv);
-  TestPainting test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunWindowTests<TestPainting>(argc, argv); }
 
 #include "tst_painting.moc"

@@ -10,9 +10,8 @@
 
 #include "application.h"
 #include "exceptions.h"
-#include "float_environment.h"
 #include "form_fixture.h"
-#include "number_format.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -119,11 +118,7 @@ int main(int argc, char* argv[]) {
   argv[1] = argv[0];
   --argc;
   ++argv;
-  mirnavo::EstablishFloatEnvironment();
-  mirnavo::ReadNumberFormat();
-  TApplication application(argc, argv);
-  TestTranslations test;
-  return QTest::qExec(&test, argc, argv);
+  return RunWindowTests<TestTranslations>(argc, argv);
 }
 
 #include "tst_translations.moc"

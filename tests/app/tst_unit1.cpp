@@ -13,13 +13,12 @@
 #include "controls.h"
 #include "exceptions.h"
 #include "failure_rows.h"
-#include "float_environment.h"
 #include "form_fixture.h"
 #include "gui_test_support.h"
-#include "number_format.h"
 #include "result_notice.h"
 #include "ui_file.h"
 #include "unit1.h"
+#include "window_test_main.h"
 
 class TestUnit1 : public QObject {
   Q_OBJECT
@@ -788,12 +787,6 @@ void TestUnit1::noAnnouncementDuringAComposition() {
   QCOMPARE(announced.back().front().toString(), QStringLiteral("燃料代金差 1446.39"));
 }
 
-int main(int argc, char* argv[]) {
-  mirnavo::EstablishFloatEnvironment();
-  mirnavo::ReadNumberFormat();
-  TApplication application(argc, argv);
-  TestUnit1 test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunWindowTests<TestUnit1>(argc, argv); }
 
 #include "tst_unit1.moc"
