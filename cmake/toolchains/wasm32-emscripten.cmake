@@ -11,9 +11,13 @@ set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
 # the extern declarations they are compiled here, with the core's own optimisation.
 string(APPEND CMAKE_CXX_FLAGS_INIT " -D_LIBCPP_DISABLE_EXTERN_TEMPLATE")
 # The release build (the page's) is optimised across the core's files as well: a fifth off a
-# recalculation in WebAssembly, where the native build gains a few per cent.
+# recalculation in WebAssembly, where the native build gains a few per cent. It also inlines
+# more than the compiler would: a call costs more in WebAssembly than in native code (the engine
+# checks the stack on entry and reloads what a call may have changed), and a recalculation is
+# many small calls. Up to about this threshold a recalculation gets quicker; far beyond it,
+# slower again, as the functions grow too large for the engine's compiler.
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-flto")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-flto")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-flto -Wl,-mllvm,-inline-threshold=4000")
 # Memory grows with the texts (a pasted megabyte, the robustness tests' long texts) instead of
 # aborting at the initial 16 MB.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")
