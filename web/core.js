@@ -27,19 +27,15 @@ const ERROR_TEXT = 10;
 const DECIMAL_SEPARATOR = 11;
 const ANNOUNCEMENT = 12;
 const ERROR_BIT = 1 << ERROR_TEXT;
+// In the table's size word of a text that needs decoding as UTF-8 (the module's memory is
+// smaller than 2 GB, so no size reaches it).
+const NOT_ASCII_BIT = 2 ** 31;
 // Texts up to this size are copied by hand when they are ASCII: for the few bytes of a field,
 // a TextEncoder call costs more than the recalculation.
 const SHORT_TEXT = 64;
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
-
-function isAsciiBytes(heap, address, size) {
-  for (let i = address; i < address + size; ++i) {
-    if (heap[i] >= 0x80) return false;
-  }
-  return true;
-}
 
 function isShortAscii(text) {
   if (text.length > SHORT_TEXT) return false;
@@ -74,7 +70,8 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
   // A keystroke's one short text goes here, and a single call takes it and recalculates.
   const staging = module._mirnavo_staging();
   const stagingSize = module._mirnavo_staging_size();
-  // Slot i's text lies at the address in word 2i of this table, with its size in word 2i + 1.
+  // Slot i's text lies at the address in word 2i of this table, with its size in word 2i + 1,
+  // plus NOT_ASCII_BIT when it has a byte above 0x7F.
   const table = module._mirnavo_table() >>> 2;
   // The memory may grow during any call that makes room, which detaches the views: a detached
   // view has no length, and the module then has new ones.
@@ -104,12 +101,13 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
   // Slot `slot`'s text, with views that are fresh: the results of one call need one check.
   const readFresh = (slot) => {
     const a = words[table + 2 * slot];
-    const size = words[table + 2 * slot + 1];
+    const sizeWord = words[table + 2 * slot + 1];
+    const size = sizeWord % NOT_ASCII_BIT;
     const h = bytes;
-    if (size <= 16 && isAsciiBytes(h, a, size)) {
-      // Mostly a result of a few characters. One call with the bytes as its arguments is
-      // several times faster than any call that takes them as an array, and one with exactly
-      // the text's bytes needs no cut afterwards, which would make a second string.
+    if (sizeWord <= 16) {
+      // A short ASCII text, mostly a result of a few characters. One call with the bytes as its
+      // arguments is several times faster than any call that takes them as an array, and one
+      // with exactly the text's bytes needs no cut afterwards, which would make a second string.
       switch (size) {
         case 0: return '';
         case 1: return String.fromCharCode(h[a]);
