@@ -10,6 +10,11 @@ command -v npm >/dev/null || packages+=(nodejs npm)
 bash tools/install-packages.sh "${packages[@]}"
 start=$SECONDS
 site=$(bash tools/build-web.sh | tail -n 1)
+# The page's module is optimised as no test build is (tools/cross-test.sh wasm runs those): its
+# script's tests and the recorded sessions run over it too.
+module=$(dirname "$site")/web/module
+node tests/web/core_test.mjs "$module"
+node tests/web/session_vectors.mjs "$module" tests/vectors/session.jsonl
 export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_HEADLESS_SHELL_DOWNLOAD=1
 (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts)
 (cd tests/web && MIRNAVO_SITE=$site npm test)

@@ -35,6 +35,8 @@ test('input-method forms and every kind of character come back as they went in',
   assert.equal(odd.texts[0], '\u2212150');
   assert.equal(odd.texts[3], '😀');
   assert.equal(odd.error, 'String型から Double 型へのバリアント型変換はできません.');
+  // Read back from the module, as a change of separators reads all ten.
+  assert.deepEqual(core.setNumberLocale('.').texts.slice(0, 4), ['\u2212150', '100', '0', '😀']);
 });
 
 test('a failure gives the box text and the fields as the recalculation left them', async () => {
