@@ -16,8 +16,13 @@ string(APPEND CMAKE_CXX_FLAGS_INIT " -D_LIBCPP_DISABLE_EXTERN_TEMPLATE")
 # checks the stack on entry and reloads what a call may have changed), and a recalculation is
 # many small calls. Up to about this threshold a recalculation gets quicker; far beyond it,
 # slower again, as the functions grow too large for the engine's compiler.
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-flto")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-flto -Wl,-mllvm,-inline-threshold=4000")
+# The module is a closed world: no code outside it derives from its classes, so its virtual
+# calls go straight to the one class that implements each (the page's fields, in the page),
+# and can be inlined too. Hidden visibility is what tells the compiler so; the module's exports
+# are kept all the same.
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-flto -fwhole-program-vtables -fvisibility=hidden")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT
+    "-flto -fwhole-program-vtables -Wl,-mllvm,-inline-threshold=4000")
 # Memory grows with the texts (a pasted megabyte, the robustness tests' long texts) instead of
 # aborting at the initial 16 MB.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")
