@@ -16,10 +16,8 @@
 // well-formed text (String.prototype.toWellFormed, the same replacement), and the page's texts
 // are compared with the native ones in that form: byte for byte what the two cores hold.
 import { spawn } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
 import readline from 'node:readline';
-import { pathToFileURL } from 'node:url';
+import { loadModuleCore, typeKeystroke } from './module_core.mjs';
 
 const [moduleDir, nativeTool, ...rest] = process.argv.slice(2);
 if (!moduleDir || !nativeTool) {
@@ -145,8 +143,7 @@ function change(page) {
   }
 }
 
-const { loadCore } = await import(pathToFileURL(path.join(moduleDir, 'core.js')).href);
-const core = await loadCore({ wasmBinary: await readFile(path.join(moduleDir, 'mirnavo-core.wasm')) });
+const core = await loadModuleCore(moduleDir);
 // The page's default number format: "." and no grouping.
 const native = spawn(nativeTool, [], {
   env: { ...process.env, LC_ALL: 'C' },
@@ -177,9 +174,8 @@ function recalculate(given, step) {
   let result;
   if (differing.length === 1) {
     const [field] = differing;
-    const changed = core.recalculateField(field, given[field]);
     const texts = given.slice();
-    for (let i = 0; i < 10; ++i) if (changed & (1 << i)) texts[i] = core.fieldText(i);
+    const changed = typeKeystroke(core, texts, field, given[field]);
     result = { texts, error: changed & core.ERROR_BIT ? core.errorText() : null };
     if (result.error === null && core.errorText() !== null) fail(step, 'an error text without its bit', given, null, core.errorText());
   } else {

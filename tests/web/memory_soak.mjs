@@ -3,15 +3,12 @@
 // the first thousand, at the same point of the script.
 //   node memory_soak.mjs MODULE_DIR [KEYSTROKES]
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { loadModuleCore, typeKeystroke } from './module_core.mjs';
 
 const [moduleDir, count] = process.argv.slice(2);
 if (!moduleDir) throw new Error('usage: node memory_soak.mjs MODULE_DIR [KEYSTROKES]');
 const keystrokes = Number(count ?? 1000000);
-const { loadCore } = await import(pathToFileURL(path.join(moduleDir, 'core.js')).href);
-const core = await loadCore({ wasmBinary: await readFile(path.join(moduleDir, 'mirnavo-core.wasm')) });
+const core = await loadModuleCore(moduleDir);
 
 // One round of the script, as key presses in the five inputs: each gives the field and its new
 // text, which go to the core as the page hands them over (recalculateField).
@@ -58,9 +55,7 @@ const page = Array(10).fill('0');
 let done = 0;
 let boxes = 0;
 const press = ([field, text]) => {
-  page[field] = text;
-  const changed = core.recalculateField(field, text);
-  for (let i = 0; i < 10; ++i) if (changed & (1 << i)) page[i] = core.fieldText(i);
+  const changed = typeKeystroke(core, page, field, text);
   if (changed & core.ERROR_BIT) {
     assert.equal(typeof core.errorText(), 'string');
     ++boxes;

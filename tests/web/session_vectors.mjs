@@ -4,15 +4,13 @@
 //   node session_vectors.mjs MODULE_DIR SESSION_JSONL
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { loadModuleCore, typeKeystroke } from './module_core.mjs';
 
 const [moduleDir, sessionFile] = process.argv.slice(2);
 if (!moduleDir || !sessionFile) {
   throw new Error('usage: node session_vectors.mjs MODULE_DIR SESSION_JSONL');
 }
-const { loadCore } = await import(pathToFileURL(path.join(moduleDir, 'core.js')).href);
-const core = await loadCore({ wasmBinary: await readFile(path.join(moduleDir, 'mirnavo-core.wasm')) });
+const core = await loadModuleCore(moduleDir);
 const sessions = (await readFile(sessionFile, 'utf8')).split('\n').filter((line) => line !== '')
   .map((line) => JSON.parse(line));
 assert.ok(sessions.length > 100, `only ${sessions.length} sessions in ${sessionFile}`);
@@ -28,9 +26,7 @@ sessions.forEach((session, number) => {
   session.steps.forEach((step, stepNumber) => {
     const where = `session ${number} step ${stepNumber} (${step.field} = ${JSON.stringify(step.text)})`;
     const index = Number(step.field.slice('Edit'.length)) - 1;
-    texts[index] = step.text;
-    const changed = core.recalculateField(index, step.text);
-    for (let i = 0; i < texts.length; ++i) if (changed & (1 << i)) texts[i] = core.fieldText(i);
+    const changed = typeKeystroke(core, texts, index, step.text);
     assert.deepEqual(texts, step.fields, where);
     // The box shows the failure's message with the closing "." that the vectors leave out.
     const expectedError = step.error === null ? null : `${step.error.message}.`;
