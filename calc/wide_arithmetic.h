@@ -24,8 +24,9 @@ struct WideQuotient {
   friend bool operator==(WideQuotient, WideQuotient) = default;
 };
 
-// Plain 64-bit arithmetic for targets without a 128-bit integer or intrinsic (i386, armhf).
-// Always compiled, so that it can be checked against the native versions on any host.
+// Plain 64-bit arithmetic for targets without a 128-bit integer or intrinsic (i386, armhf), or
+// where the 128-bit integer's operations are calls (WebAssembly). Always compiled, so that it can
+// be checked against the native versions on any host.
 namespace portable {
 
 constexpr Wide MultiplyWide(std::uint64_t a, std::uint64_t b) {
@@ -76,7 +77,9 @@ constexpr WideQuotient DivideWide(Wide dividend, std::uint64_t divisor) {
 
 // The full product a · b.
 inline Wide MultiplyWide(std::uint64_t a, std::uint64_t b) {
-#if defined(__SIZEOF_INT128__)
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
+  // Not in WebAssembly, which has no high multiplication: its 128-bit product is a call
+  // into the compiler's run-time for a full 128 by 128 bits, where the portable steps inline.
   __extension__ const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
   return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
 #elif defined(_MSC_VER) && defined(_M_X64) && !defined(__clang__)

@@ -38,7 +38,7 @@ std::vector<std::uint64_t> EdgeOperands() {
 // Checks a product by identities that hold whichever version computed it: its low half is the
 // 64-bit product, and dividing it by either factor gives the other with no remainder (the
 // quotient fits, as the product of a and b is below b · 2^64). Where MultiplyWide is the
-// portable version (i386, armhf) the comparison of the two cannot fail; these can.
+// portable version (i386, armhf, WebAssembly) the comparison of the two cannot fail; these can.
 void ExpectProduct(Wide product, std::uint64_t a, std::uint64_t b) {
   ASSERT_EQ(product.low, a * b) << a << " * " << b;
   if (b != 0) {
