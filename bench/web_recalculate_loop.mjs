@@ -38,7 +38,8 @@ export function timeRecalculation(core, keystrokes = pageKeystrokes) {
 
   const batch = 20000;
   const batches = 15;
-  const warmUp = 3;  // batches that warm the JIT up
+  // Batches that warm the JIT up: node's settles within three, Chromium's only after five or six.
+  const warmUp = 8;
   const perCall = [];
   for (let b = 0; b < batches + warmUp; ++b) {
     const start = performance.now();
