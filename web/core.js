@@ -27,9 +27,6 @@ const ERROR_TEXT = 10;
 const DECIMAL_SEPARATOR = 11;
 const ANNOUNCEMENT = 12;
 const ERROR_BIT = 1 << ERROR_TEXT;
-// In the table's size word of a text that needs decoding as UTF-8 (the module's memory is
-// smaller than 2 GB, so no size reaches it).
-const NOT_ASCII_BIT = 2 ** 31;
 // Texts up to this size are copied by hand when they are ASCII: for the few bytes of a field,
 // a TextEncoder call costs more than the recalculation.
 const SHORT_TEXT = 64;
@@ -70,8 +67,7 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
   // A keystroke's one short text goes here, and a single call takes it and recalculates.
   const staging = module._mirnavo_staging();
   const stagingSize = module._mirnavo_staging_size();
-  // Slot i's text lies at the address in word 2i of this table, with its size in word 2i + 1,
-  // plus NOT_ASCII_BIT when it has a byte above 0x7F.
+  // Slot i's text lies at the address in word 2i of this table, with its size in word 2i + 1.
   const table = module._mirnavo_table() >>> 2;
   // The memory may grow during any call that makes room, which detaches the views: a detached
   // view has no length, and the module then has new ones.
@@ -101,34 +97,76 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
   // Slot `slot`'s text, with views that are fresh: the results of one call need one check.
   const readFresh = (slot) => {
     const a = words[table + 2 * slot];
-    const sizeWord = words[table + 2 * slot + 1];
-    const size = sizeWord % NOT_ASCII_BIT;
+    const size = words[table + 2 * slot + 1];
     const h = bytes;
-    if (sizeWord <= 16) {
-      // A short ASCII text, mostly a result of a few characters. One call with the bytes as its
-      // arguments is several times faster than any call that takes them as an array, and one
-      // with exactly the text's bytes needs no cut afterwards, which would make a second string.
-      switch (size) {
-        case 0: return '';
-        case 1: return String.fromCharCode(h[a]);
-        case 2: return String.fromCharCode(h[a], h[a + 1]);
-        case 3: return String.fromCharCode(h[a], h[a + 1], h[a + 2]);
-        case 4: return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3]);
-        case 5: return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4]);
-        case 6: return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5]);
-        case 7:
-          return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
-            h[a + 6]);
-        case 8:
-          return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
-            h[a + 6], h[a + 7]);
-        default:
+    // A short text, mostly a result of a few characters, whose bytes are all below 0x80 is ASCII:
+    // its bytes are its characters. One call with the bytes as its arguments is several times
+    // faster than any call that takes them as an array, and the check costs next to nothing on
+    // bytes loaded for that call anyway (a loop over them would cost as much as the call).
+    switch (size) {
+      case 0:
+        return '';
+      case 1: {
+        const c0 = h[a];
+        if (c0 < 0x80) return String.fromCharCode(c0);
+        break;
+      }
+      case 2: {
+        const c0 = h[a], c1 = h[a + 1];
+        if ((c0 | c1) < 0x80) return String.fromCharCode(c0, c1);
+        break;
+      }
+      case 3: {
+        const c0 = h[a], c1 = h[a + 1], c2 = h[a + 2];
+        if ((c0 | c1 | c2) < 0x80) return String.fromCharCode(c0, c1, c2);
+        break;
+      }
+      case 4: {
+        const c0 = h[a], c1 = h[a + 1], c2 = h[a + 2], c3 = h[a + 3];
+        if ((c0 | c1 | c2 | c3) < 0x80) return String.fromCharCode(c0, c1, c2, c3);
+        break;
+      }
+      case 5: {
+        const c0 = h[a], c1 = h[a + 1], c2 = h[a + 2], c3 = h[a + 3], c4 = h[a + 4];
+        if ((c0 | c1 | c2 | c3 | c4) < 0x80) return String.fromCharCode(c0, c1, c2, c3, c4);
+        break;
+      }
+      case 6: {
+        const c0 = h[a], c1 = h[a + 1], c2 = h[a + 2], c3 = h[a + 3], c4 = h[a + 4];
+        const c5 = h[a + 5];
+        if ((c0 | c1 | c2 | c3 | c4 | c5) < 0x80) {
+          return String.fromCharCode(c0, c1, c2, c3, c4, c5);
+        }
+        break;
+      }
+      case 7: {
+        const c0 = h[a], c1 = h[a + 1], c2 = h[a + 2], c3 = h[a + 3], c4 = h[a + 4];
+        const c5 = h[a + 5], c6 = h[a + 6];
+        if ((c0 | c1 | c2 | c3 | c4 | c5 | c6) < 0x80) {
+          return String.fromCharCode(c0, c1, c2, c3, c4, c5, c6);
+        }
+        break;
+      }
+      case 8: {
+        const c0 = h[a], c1 = h[a + 1], c2 = h[a + 2], c3 = h[a + 3], c4 = h[a + 4];
+        const c5 = h[a + 5], c6 = h[a + 6], c7 = h[a + 7];
+        if ((c0 | c1 | c2 | c3 | c4 | c5 | c6 | c7) < 0x80) {
+          return String.fromCharCode(c0, c1, c2, c3, c4, c5, c6, c7);
+        }
+        break;
+      }
+      default:
+        if (size <= 16) {
+          let top = 0;
+          for (let i = 0; i < size; ++i) top |= h[a + i];
           // Past the text the bytes are whatever follows it in memory, or nothing past its
           // end; the cut leaves them out.
-          return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
-            h[a + 6], h[a + 7], h[a + 8], h[a + 9], h[a + 10], h[a + 11], h[a + 12], h[a + 13],
-            h[a + 14], h[a + 15]).slice(0, size);
-      }
+          if (top < 0x80) {
+            return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
+              h[a + 6], h[a + 7], h[a + 8], h[a + 9], h[a + 10], h[a + 11], h[a + 12], h[a + 13],
+              h[a + 14], h[a + 15]).slice(0, size);
+          }
+        }
     }
     return decoder.decode(h.subarray(a, a + size));
   };

@@ -5,7 +5,6 @@
 #include <emscripten/emscripten.h>
 #include <malloc.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,14 +29,6 @@ enum Slot : std::size_t {
 };
 // In a call's result, beside the fields' bits: the error box opens.
 constexpr std::uint32_t kErrorBit = 1u << kErrorText;
-// In a table's size word: the text needs decoding as UTF-8. The page copies the bytes of an
-// ASCII text into a string as they are, and checking them here costs less than there.
-constexpr std::uint32_t kNotAsciiBit = 1u << 31;
-
-bool IsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 // Room for the one short text that a keystroke changes, which the page writes there before
 // mirnavo_recalculate_staged takes it: one call per keystroke instead of two.
 constexpr std::size_t kStagingSize = 64;
@@ -51,9 +42,8 @@ struct Exchange {
   // The rule for speaking the difference, from the moment the page starts announcements.
   std::optional<mirnavo::ResultAnnouncer> announcer;
   std::string announcement;
-  // Each slot's text as the address of its first byte and its size in bytes, with
-  // kNotAsciiBit set when it has a byte above 0x7F; written for every slot whose text a call
-  // may have moved or changed.
+  // Each slot's text as the address of its first byte and its size in bytes; written for every
+  // slot whose text a call may have moved or changed.
   std::array<std::uint32_t, 2 * kSlotCount> table{};
   std::array<char, kStagingSize> staging{};
 
@@ -61,8 +51,7 @@ struct Exchange {
   void WriteTable(std::uint32_t slots = (1u << kSlotCount) - 1) {
     auto put = [&](std::size_t slot, const std::string& text) {
       table[2 * slot] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.data()));
-      table[2 * slot + 1] =
-          static_cast<std::uint32_t>(text.size()) | (IsAscii(text) ? 0 : kNotAsciiBit);
+      table[2 * slot + 1] = static_cast<std::uint32_t>(text.size());
     };
     for (std::uint32_t bits = slots & ((1u << kErrorText) - 1); bits != 0; bits &= bits - 1) {
       const auto i = static_cast<std::size_t>(__builtin_ctz(bits));
@@ -89,8 +78,7 @@ EMSCRIPTEN_KEEPALIVE void mirnavo_start() {
   TheExchange().WriteTable();
 }
 
-// The table of texts, at a fixed address: slot i's address at word 2i, its size (with
-// kNotAsciiBit) at 2i + 1.
+// The table of texts, at a fixed address: slot i's address at word 2i, its size at 2i + 1.
 EMSCRIPTEN_KEEPALIVE std::uint32_t* mirnavo_table() { return TheExchange().table.data(); }
 
 // Room for the `size` bytes of the text that field `index` now shows in the page.

@@ -31,11 +31,13 @@ test('input-method forms and every kind of character come back as they went in',
   assert.equal(error, null);
   assert.equal(texts[0], '１５０．０');
   assert.equal(texts[7], '1000.50');
+  // Read back from the module, as a change of separators reads all ten: fifteen bytes of UTF-8
+  // here, and below texts of six and four.
+  assert.equal(core.setNumberLocale('.').texts[0], '１５０．０');
   const odd = core.recalculate(fields('\u2212150', '100', '😀'));
   assert.equal(odd.texts[0], '\u2212150');
   assert.equal(odd.texts[3], '😀');
   assert.equal(odd.error, 'String型から Double 型へのバリアント型変換はできません.');
-  // Read back from the module, as a change of separators reads all ten.
   assert.deepEqual(core.setNumberLocale('.').texts.slice(0, 4), ['\u2212150', '100', '0', '😀']);
 });
 
