@@ -63,7 +63,9 @@ int main() {
 
   constexpr int kBatch = 20000;
   constexpr int kBatches = 15;
-  constexpr int kWarmUp = 3;
+  // In a browser the first batches run before the engine has optimised the module, which it does
+  // on another processor when bench/web_recalculate_browser.mjs pins the page: up to about 15.
+  constexpr int kWarmUp = 25;
   std::vector<double> wall_per_run;
   std::vector<double> processor_per_run;
   std::size_t sink = 0;

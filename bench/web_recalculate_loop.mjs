@@ -38,8 +38,9 @@ export function timeRecalculation(core, keystrokes = pageKeystrokes) {
 
   const batch = 20000;
   const batches = 15;
-  // Batches that warm the JIT up: node's settles within three, Chromium's only after five or six.
-  const warmUp = 8;
+  // Batches that warm the JIT up: node's settles within three; Chromium's, with the page's thread
+  // pinned and its compilers on another processor, after twelve to fifteen.
+  const warmUp = 25;
   const perCall = [];
   for (let b = 0; b < batches + warmUp; ++b) {
     const start = performance.now();

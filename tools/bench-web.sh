@@ -10,10 +10,11 @@
 # (bench/web_recalculate_browser.mjs runs both in Chromium).
 # A shared machine's speed drifts by a third from one moment to the next, and its processors
 # differ as much: the programs take turns, ROUNDS times (default 5), and each figure is set
-# against the native one of its own round. All but Chromium run on one processor; Chromium's
-# other processes would take turns with the page there and slow it down. Each program times
-# batches of recalculations and reports its median batch and its fastest (the one that other
-# work disturbed least); the table shows the medians, the summary both.
+# against the native one of its own round. All run on one processor, in Chromium the page's main
+# thread, with Chromium's other threads and processes on the others (on the same processor they
+# would take turns with the page and slow it down). Each program times batches of recalculations
+# and reports its median batch and its fastest (the one that other work disturbed least); the
+# table shows the medians, the summary both.
 # Usage: bench-web.sh [ROUNDS]. Builds what it needs in build-release/ and build-web/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,9 +32,12 @@ build cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 build cmake --build build-release --target recalculate_timing -j "$(nproc)"
 build bash tools/web-node-modules.sh
 
+# The processor that the programs, and the page's thread in Chromium, run on.
 pin=()
+processor=()
 if [ "$(nproc)" -gt 1 ] && command -v taskset >/dev/null; then
-  pin=(taskset -c "$(($(nproc) - 1))")
+  processor=("$(($(nproc) - 1))")
+  pin=(taskset -c "${processor[0]}")
 fi
 # The nanoseconds of wall time that a timing program prints: its median batch, then its fastest.
 wall_time() {
@@ -44,8 +48,8 @@ for ((r = 1; r <= rounds; r++)); do
   echo "$(wall_time "${pin[@]}" build-release/bench/recalculate_timing)" \
     "$(wall_time "${pin[@]}" node --no-experimental-fetch build-web/bench/recalculate_timing.js)" \
     "$(wall_time "${pin[@]}" node bench/web_recalculate_bench.mjs build-web/web/module)" \
-    "$(wall_time node bench/web_recalculate_browser.mjs core)" \
-    "$(wall_time node bench/web_recalculate_browser.mjs core.js)" >>"$times"
+    "$(wall_time node bench/web_recalculate_browser.mjs core "${processor[@]}")" \
+    "$(wall_time node bench/web_recalculate_browser.mjs core.js "${processor[@]}")" >>"$times"
 done
 
 awk -v rounds="$rounds" '
