@@ -76,6 +76,7 @@ async function pinPage(browser, page, processor) {
   const others = Array.from({ length: os.availableParallelism() }, (_, i) => i)
     .filter((i) => i !== processor)
     .join(',');
+  // The tree read again: processes started during the spin (a spare renderer) go aside too.
   for (const pid of processTree(browser.process().pid)) {
     execFileSync('taskset', ['-a', '-p', '-c', others, String(pid)], { stdio: 'ignore' });
   }
