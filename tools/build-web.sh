@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t packages < <(grep -v '^#' tools/web-packages.txt)
-bash tools/install-packages.sh "${packages[@]}" >&2
+bash tools/install-packages.sh web-build >&2
 
 cmake -S . -B build-web -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-emscripten.cmake \

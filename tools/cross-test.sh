@@ -10,6 +10,8 @@
 # elsewhere; MIRNAVO_I686_RUNNER=qemu takes the qemu path everywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Qt's host tools for aarch64-qt come with the run list.
+bash tools/install-packages.sh run cross
 
 toolchain_of() {
   case $1 in
@@ -51,8 +53,7 @@ for target in "${targets[@]}"; do
     skipped=(-LE display)
   fi
   if [ "$target" = wasm ]; then
-    mapfile -t web_packages < <(grep -v '^#' tools/web-packages.txt)
-    bash tools/install-packages.sh "${web_packages[@]}"
+    bash tools/install-packages.sh web-build
     # The native core for the page's differential fuzz run, built for this machine.
     cmake -S . -B build-wasm-native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF

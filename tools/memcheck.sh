@@ -3,6 +3,7 @@
 # error and on any block definitely lost.  Usage: tools/memcheck.sh [BUILD_DIR]   (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install-packages.sh valgrind
 build=${1:-build}
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
 for test in tst_unit1 tst_application tst_fields tst_painting; do

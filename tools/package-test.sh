@@ -12,7 +12,7 @@ dist=$(realpath "${1:-dist}")
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-bash tools/install-packages.sh lintian autopkgtest
+bash tools/install-packages.sh package-test
 
 dsc=$(ls "$dist"/mirnavo_*.dsc)
 deb=$(ls "$dist"/mirnavo_*.deb)

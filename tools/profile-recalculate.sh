@@ -8,6 +8,7 @@
 # Usage: profile-recalculate.sh [BUILD_DIR [OUT_DIR]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install-packages.sh valgrind
 build=${1:-build-prof}
 out=${2:-}
 runs=2000

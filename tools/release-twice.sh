@@ -52,7 +52,7 @@ if cmp -s "$first/SHA256SUMS" "$second/SHA256SUMS"; then
 fi
 echo "FAIL: the two builds differ" >&2
 diff "$first/SHA256SUMS" "$second/SHA256SUMS" >&2 || true
-bash tools/install-packages.sh diffoscope-minimal >&2
+bash tools/install-packages.sh compare >&2
 for file in "$first"/*; do
   name=$(basename "$file")
   [ "$name" != SHA256SUMS ] || continue

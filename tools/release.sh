@@ -26,7 +26,7 @@ python3 tools/check_versions.py "$version" . >&2
 
 # What the Debian packaging itself needs; the package's build dependencies come from
 # debian/control below.
-bash tools/install-packages.sh git dpkg-dev debhelper strip-nondeterminism xz-utils >&2
+bash tools/install-packages.sh release >&2
 if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

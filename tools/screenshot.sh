@@ -10,7 +10,7 @@ if [ "${1:-}" != --inside-session ]; then
   out=$(realpath -m "${1:-docs/screenshot.png}")
   dpi=${2:-96}
   values=${3:-148.5 350 12.3 350 18.7}
-  bash tools/install-deps.sh
+  bash tools/install-packages.sh run test
   cmake -S . -B build -G Ninja -DMIRNAVO_BUILD_APP=ON
   cmake --build build -j "$(nproc)" --target mirnavo
   mkdir -p "$(dirname "$out")"

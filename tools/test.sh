@@ -3,10 +3,10 @@
 # once with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-packages.sh run test
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja
+cmake -S . -B build -G Ninja -DMIRNAVO_BUILD_TESTS=ON -DMIRNAVO_BUILD_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -5,9 +5,9 @@
 # not pass; keeps the JSON reports in build-web/lighthouse/. Usage: web-lighthouse.sh [SITE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(chromium fonts-ipafont-gothic)
-command -v npm >/dev/null || packages+=(nodejs npm)
-bash tools/install-packages.sh "${packages[@]}" >&2
+lists=(web-measure)
+command -v npm >/dev/null || lists+=(node)
+bash tools/install-packages.sh "${lists[@]}" >&2
 site=${1:-}
 [[ -n $site ]] || site=$(bash tools/build-web.sh | tail -n 1)
 reports=build-web/lighthouse

@@ -4,6 +4,6 @@
 # which it installs. Usage: web-measure.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-packages.sh chromium chromium-headless-shell >&2
+bash tools/install-packages.sh web-measure >&2
 bash tools/web-node-modules.sh
 cd tests/web && exec node measure.mjs "$@"

@@ -4,10 +4,10 @@
 # tools/build-web.sh and runs tests/web in both browsers, headless. No browser is downloaded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(chromium firefox-esr fonts-ipafont-gothic)
+lists=(web-test)
 # Node.js from elsewhere (it brings its own npm) is used as it is; Debian's otherwise.
-command -v npm >/dev/null || packages+=(nodejs npm)
-bash tools/install-packages.sh "${packages[@]}"
+command -v npm >/dev/null || lists+=(node)
+bash tools/install-packages.sh "${lists[@]}"
 start=$SECONDS
 site=$(bash tools/build-web.sh | tail -n 1)
 # The page's module is optimised as no test build is (tools/cross-test.sh wasm runs those): its

@@ -5,7 +5,7 @@
 # tools/cross-test.sh mingw64.) Prints the time taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-packages.sh windows
 start=$SECONDS
 built=$(bash tools/build-windows.sh)
 installer=$(tail -n 2 <<<"$built" | head -n 1)
