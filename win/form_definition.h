@@ -1,7 +1,8 @@
 #pragma once
 
 // The window as the form definition describes it, at its design resolution. The data comes
-// from app/unit1.ui through tools/gen_form_table.py, so both shells lay out the same window.
+// from app/unit1.ui through tools/generators/win_form_table.py, so both shells lay out the same
+// window.
 
 namespace mirnavo::win {
 

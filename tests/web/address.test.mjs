@@ -279,7 +279,7 @@ for (const name of BROWSERS) {
         cpSync(SITE, other, { recursive: true });
         // A file more makes the other folder a build of its own, with another version.
         writeFileSync(path.join(other, "build-mark.txt"), "another build\n");
-        execFileSync("python3", [path.join(ROOT, "tools/assemble_web_site.py"), other]);
+        execFileSync("python3", [path.join(ROOT, "tools/generators/assemble_web_site.py"), other]);
         writeFileSync(path.join(root, "index.html"), "<!DOCTYPE html><title>host</title>\n");
         const host = await serve(root);
         try {

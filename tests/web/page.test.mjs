@@ -351,7 +351,7 @@ for (const name of BROWSERS) {
         const [first] = await cacheNames();
         // A file more makes a build with other contents, and so another version.
         writeFileSync(path.join(site, "build-mark.txt"), "second build\n");
-        execFileSync("python3", [path.join(ROOT, "tools/assemble_web_site.py"), site]);
+        execFileSync("python3", [path.join(ROOT, "tools/generators/assemble_web_site.py"), site]);
         await page.reload();
         await page.waitForFunction(
           async (old) => {

@@ -15,9 +15,9 @@ import shutil
 import subprocess
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-sys.path.insert(0, os.path.join(ROOT, "tools"))
-import gen_form_table  # noqa: E402
+import web_form
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 SERVICE_WORKER = "sw.js"
 PAGE = "index.html"
@@ -74,7 +74,7 @@ def allow_inline_code(site):
 
 def render_icons(site):
     svg = os.path.join(ROOT, "data", "icons", "org.mirnavo.Mirnavo.svg")
-    for name, sizes, _ in gen_form_table.WEB_ICONS:
+    for name, sizes, _ in web_form.WEB_ICONS:
         target = os.path.join(site, name)
         if name.endswith(".svg"):
             shutil.copyfile(svg, target)
@@ -115,8 +115,8 @@ def main(argv):
         return 2
     site = argv[1]
     os.makedirs(site, exist_ok=True)
-    code = gen_form_table.main(["gen_form_table.py", "--web", os.path.join(ROOT, "app", "unit1.ui"),
-                                os.path.join(ROOT, "web", "index.html.in"), site])
+    code = web_form.main(["web_form.py", os.path.join(ROOT, "app", "unit1.ui"),
+                          os.path.join(ROOT, "web", "index.html.in"), site])
     if code != 0:
         return code
     allow_inline_code(site)

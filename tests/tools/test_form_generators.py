@@ -1,4 +1,4 @@
-"""The form-table generator on small form definitions: what it writes and what it refuses."""
+"""The form generators on small form definitions: what they write and what they refuse."""
 
 import html.parser
 import json
@@ -9,7 +9,7 @@ import sys
 import tempfile
 import unittest
 
-GENERATOR = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "gen_form_table.py")
+GENERATORS = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "generators")
 
 FORM = """<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0">
@@ -61,8 +61,8 @@ TEMPLATE = "<html lang={{lang}}><title>{{title}}</title><meta content={{theme_co
     "<meta content={{theme_colour_dark}}><style>{{form_style}}</style><form>{{form}}</form></html>"
 
 
-def generate(controls, arguments, outputs):
-    """Runs the generator on a form with these controls, in a folder of its own that also holds
+def generate(generator, controls, arguments, outputs):
+    """Runs a generator on a form with these controls, in a folder of its own that also holds
     the page template; arguments name files in that folder. Returns (exit code, the outputs'
     texts or None where not written, error text)."""
     with tempfile.TemporaryDirectory() as folder:
@@ -70,9 +70,8 @@ def generate(controls, arguments, outputs):
                            ("page.html", TEMPLATE)):
             with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
                 f.write(text)
-        result = subprocess.run([sys.executable, GENERATOR] +
-                                [a if a.startswith("--") else os.path.join(folder, a)
-                                 for a in arguments],
+        result = subprocess.run([sys.executable, os.path.join(GENERATORS, generator)] +
+                                [os.path.join(folder, a) for a in arguments],
                                 capture_output=True, text=True)
         texts = []
         for name in outputs:
@@ -86,14 +85,16 @@ def generate(controls, arguments, outputs):
 
 
 def run(controls):
-    code, (text,), error = generate(controls, ["form.ui", "form.inc"], ["form.inc"])
+    code, (text,), error = generate("win_form_table.py", controls, ["form.ui", "form.inc"],
+                                   ["form.inc"])
     return code, text, error
 
 
 def run_web(controls):
     """The page and manifest written for a form: (exit code, page, manifest, error text)."""
     code, (page, manifest), error = generate(
-        controls, ["--web", "form.ui", "page.html", ""], ["index.html", "manifest.webmanifest"])
+        "web_form.py", controls, ["form.ui", "page.html", ""],
+        ["index.html", "manifest.webmanifest"])
     return code, page, manifest, error
 
 
