@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Counts the instructions of one recalculation under callgrind, for the example as it stands
-# and for a keystroke that changes row 2's economy (bench/recalculate_count.cpp), and lists
-# where they go: per recalculation, each function's own instructions and those of everything it
-# calls. Instruction counts do not move with the machine's load as times do, so they show what a
+# and for a keystroke that changes row 2's economy (bench/recalculate_count.cpp): the count per
+# recalculation, then where they go (callgrind_annotate: each function with everything it calls,
+# over all the runs). Instruction counts do not move with the machine's load as times do, so they show what a
 # change removed. Builds a Release build with debug information in BUILD_DIR (default
 # build-prof/); with OUT_DIR, keeps the callgrind files there for callgrind_annotate.
 # Usage: profile-recalculate.sh [BUILD_DIR [OUT_DIR]]
@@ -31,5 +31,6 @@ for case in example keystroke; do
   [ -n "$out" ] && mkdir -p "$out" && cp "$file" "$out/"
   total=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$file")
   echo "== $case: $((total / runs)) instructions per recalculation"
-  python3 tools/callgrind_functions.py "$file" "$runs" "$top"
+  # Each function with everything it calls, for all the runs together.
+  callgrind_annotate --inclusive=yes "$file" | sed -n "/Ir *file:function/,\$p" | head -n "$((top + 2))"
 done
