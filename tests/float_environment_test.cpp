@@ -16,17 +16,35 @@
 namespace mirnavo {
 namespace {
 
-// Whether fesetround changes how arithmetic rounds. WebAssembly rounds to nearest only, and its
-// fesetround accepts every mode, returns 0 and changes nothing. The quotients are kept in
-// volatile objects, so that each is computed between its two mode changes.
+// How the arithmetic rounds now, read from quotients that each mode rounds its own way:
+// FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, or -1 for none of them. The operands and
+// quotients are volatile, so that the divisions run here, under the mode of the moment.
+int ArithmeticRounding() {
+  const volatile double one = 1, three = 3, ten = 10;
+  const volatile double third = one / three, minus_third = -one / three, tenth = one / ten;
+  // Each comparison is with the quotient cut short: nearest rounds 1/3 down and 1/10 up.
+  const bool third_up = third > 0x1.5555555555555p-2;
+  const bool minus_third_down = minus_third < -0x1.5555555555555p-2;
+  const bool tenth_up = tenth > 0x1.9999999999999p-4;
+  if (!third_up && !minus_third_down && tenth_up) return FE_TONEAREST;
+  if (third_up && !minus_third_down && tenth_up) return FE_UPWARD;
+  if (!third_up && minus_third_down && !tenth_up) return FE_DOWNWARD;
+  if (!third_up && !minus_third_down && !tenth_up) return FE_TOWARDZERO;
+  return -1;
+}
+
+// WebAssembly rounds to nearest only, and its fesetround accepts every mode, returns 0 and
+// changes nothing: only there is the target asked. Everywhere else the modes exist, and a
+// fesetround that did nothing fails the tests below instead of skipping them.
 bool HasRoundingModes() {
-  const volatile double one = 1, three = 3;
-  if (std::fesetround(FE_UPWARD) != 0) return false;
-  const volatile double up = one / three;
-  std::fesetround(FE_DOWNWARD);
-  const volatile double down = one / three;
+#ifdef __EMSCRIPTEN__
+  std::fesetround(FE_UPWARD);
+  const bool has = ArithmeticRounding() == FE_UPWARD;
   std::fesetround(FE_TONEAREST);
-  return up != down;
+  return has;
+#else
+  return true;
+#endif
 }
 
 constexpr const char* kNoRoundingModes =
@@ -36,12 +54,14 @@ TEST(EstablishFloatEnvironment, RoundsToNearestWithClearFlags) {
   if (!HasRoundingModes()) GTEST_SKIP() << kNoRoundingModes;
   if (!testing::kHasStatusFlags) GTEST_SKIP() << testing::kNoStatusFlags;
 #ifdef FE_INEXACT
-  std::fesetround(FE_UPWARD);
+  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+  ASSERT_EQ(ArithmeticRounding(), FE_UPWARD) << "fesetround left the arithmetic as it was";
   std::feraiseexcept(FE_INEXACT);
   ASSERT_NE(std::fetestexcept(FE_ALL_EXCEPT), 0);
   EstablishFloatEnvironment();
-  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  EXPECT_EQ(ArithmeticRounding(), FE_TONEAREST);  // raises the inexact flag: read last
 #endif
 }
 
@@ -78,6 +98,7 @@ TEST(FloatEnvironment, RoundingModeDoesNotChangeWhatTheExtendedConversionsGive) 
   const std::string expected = ConversionResults();
   for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
     ASSERT_EQ(std::fesetround(mode), 0) << "rounding mode " << mode;
+    ASSERT_EQ(ArithmeticRounding(), mode) << "fesetround left the arithmetic as it was";
     EXPECT_EQ(ConversionResults(), expected) << "rounding mode " << mode;
   }
   EstablishFloatEnvironment();
