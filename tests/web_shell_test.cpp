@@ -58,21 +58,22 @@ TEST_F(WebFields, AResultThePageSetCountsAsChangedWhenTheRecalculationWritesAnot
   EXPECT_EQ(fields_.Changed(), Bit(7));
 }
 
-// A field counts as changed when a write gave it a text other than the one it held: never
-// missed, and at worst (a field written away and back, which a recalculation never does) read
+// A field counts as changed when a write left it with another text: never missed. A field
+// written away and back (which a recalculation never does) may count either way, at worst read
 // again by the page for nothing.
 TEST_F(WebFields, AFieldChangesWhenAWriteGaveItAnotherText) {
   ASSERT_EQ(Type(fields_, "150", "100", "15").Recalculate(), std::nullopt);
+  enum Report { kUnchanged, kChanged, kEither };
   const struct {
     const char* name;
     std::vector<const char*> writes;  // into Edit6, which shows "6.67"
-    bool changed;
+    Report report;
   } cases[] = {
-      {"the same text", {"6.67"}, false},
-      {"away and back", {"7", "6.67"}, true},
-      {"the same, then another", {"6.67", "7"}, true},
-      {"another, then the same again", {"7", "7"}, true},
-      {"two others", {"7", "8"}, true},
+      {"the same text", {"6.67"}, kUnchanged},
+      {"away and back", {"7", "6.67"}, kEither},
+      {"the same, then another", {"6.67", "7"}, kChanged},
+      {"another, then the same again", {"7", "7"}, kChanged},
+      {"two others", {"7", "8"}, kChanged},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fields_.Recalculate([&](FieldTexts& texts) {
@@ -80,7 +81,10 @@ TEST_F(WebFields, AFieldChangesWhenAWriteGaveItAnotherText) {
     }),
               std::nullopt)
         << c.name;
-    EXPECT_EQ(fields_.Changed(), c.changed ? Bit(5) : 0u) << c.name;
+    if (c.report == kEither)
+      EXPECT_EQ(fields_.Changed() & ~Bit(5), 0u) << c.name << ": only the field written";
+    else
+      EXPECT_EQ(fields_.Changed(), c.report == kChanged ? Bit(5) : 0u) << c.name;
     EXPECT_EQ(fields_.Texts()[5], c.writes.back()) << c.name;
     // Back to the page's first text for the next case.
     fields_.Recalculate([](FieldTexts& texts) { texts.WriteText(Field::Edit6, "6.67"); });
