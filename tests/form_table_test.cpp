@@ -42,19 +42,21 @@ std::wstring Wide(const std::string& utf8) {
 
 std::wstring Text(const wchar_t* text) { return text == nullptr ? std::wstring() : text; }
 
-// Every control carries its widget's place, text and the texts screen readers read, as the
-// form definition has them.
+// Every control carries its widget's place, text, font size and the texts screen readers read,
+// as the form definition has them.
 TEST(FormTableTest, EveryControlIsTheFormsWidget) {
   const std::vector<testing::UiWidget> widgets = testing::ReadUiWidgets(MIRNAVO_UNIT1_UI);
   ASSERT_EQ(widgets.size(), std::size(kForm1Controls) + 1) << "the form and its controls";
-  EXPECT_EQ(kForm1Definition.left, widgets.front().x);
-  EXPECT_EQ(kForm1Definition.top, widgets.front().y);
+  EXPECT_EQ(kForm1Definition.left, widgets.front().design_x);
+  EXPECT_EQ(kForm1Definition.top, widgets.front().design_y);
   for (auto widget = widgets.begin() + 1; widget != widgets.end(); ++widget) {
     const ControlDefinition& control = Control(widget->name);
     EXPECT_EQ((std::vector<int>{control.left, control.top, control.width, control.height}),
               (std::vector<int>{widget->x, widget->y, widget->width, widget->height}))
         << widget->name;
     EXPECT_EQ(Text(control.caption), Wide(widget->text)) << widget->name;
+    // 0 where the widget has the form's font.
+    EXPECT_EQ(control.font_points, widget->font_points) << widget->name;
     EXPECT_EQ(Text(control.accessible_name), Wide(widget->accessible_name)) << widget->name;
     EXPECT_EQ(Text(control.accessible_description), Wide(widget->accessible_description))
         << widget->name;
@@ -62,12 +64,12 @@ TEST(FormTableTest, EveryControlIsTheFormsWidget) {
 }
 
 TEST(FormTableTest, WindowSettings) {
-  EXPECT_EQ(std::wstring(kForm1Definition.caption), L"Mirnavo");
-  EXPECT_EQ(std::wstring(kForm1Definition.font_face),
-            L"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF");
-  EXPECT_EQ(kForm1Definition.font_points, 9);
-  EXPECT_EQ(kForm1Definition.pixels_per_inch, 96);
-  EXPECT_EQ(kForm1Definition.text_height, 12);
+  const testing::UiWidget form = testing::ReadUiWidgets(MIRNAVO_UNIT1_UI).front();
+  EXPECT_EQ(Text(kForm1Definition.caption), Wide(form.title));
+  EXPECT_EQ(Text(kForm1Definition.font_face), Wide(form.font_family));
+  EXPECT_EQ(kForm1Definition.font_points, form.font_points);
+  EXPECT_EQ(kForm1Definition.pixels_per_inch, form.pixels_per_inch);
+  EXPECT_EQ(kForm1Definition.text_height, form.text_height);
   EXPECT_EQ(kForm1Definition.colour, SystemColour::kButtonFace);
 }
 
@@ -115,14 +117,11 @@ TEST(FormTableTest, TabOrderGoesRowByRow) {
                                              "Edit7", "Edit8", "Edit9", "Edit10"}));
 }
 
-TEST(FormTableTest, GeometryFontsAndColoursAtDesignResolution) {
+TEST(FormTableTest, ColoursOfFieldsAndLabels) {
   const ControlDefinition& edit8 = Control("Edit8");
   EXPECT_EQ(edit8.colour, SystemColour::k3DLight);
-  EXPECT_EQ(edit8.font_points, 0);
-  // The difference is read-only but keeps the window colour, in its own 20-pixel font.
+  // The difference is read-only but keeps the window colour.
   EXPECT_EQ(Control("Edit10").colour, SystemColour::kWindow);
-  EXPECT_EQ(Control("Edit10").font_points, 15);
-  EXPECT_EQ(Control("Label7").font_points, 15);
   EXPECT_EQ(Control("Label3").colour, SystemColour::kButtonFace);
 }
 

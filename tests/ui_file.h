@@ -20,6 +20,14 @@ struct UiWidget {
   std::string text;  // UTF-8; "" where the widget has none
   std::string accessible_name;
   std::string accessible_description;
+  std::string font_family;  // "" where the widget has no font of its own
+  int font_points = 0;
+  std::string buddy;  // a label's: the name of the widget it labels
+  // The form's own: its title, where it first appears and the resolution it was designed at.
+  std::string title;
+  int design_x = 0, design_y = 0;
+  int pixels_per_inch = 0;
+  int text_height = 0;
 };
 
 namespace ui_detail {
@@ -42,6 +50,13 @@ inline std::string StringProperty(const std::string& body, const std::string& pr
   return std::regex_search(body, match, pattern) ? Unescape(match[1]) : std::string();
 }
 
+inline int NumberProperty(const std::string& body, const std::string& property) {
+  const std::regex pattern("<property name=\"" + property +
+                           "\"[^>]*>\\s*<number>(-?\\d+)</number>");
+  std::smatch match;
+  return std::regex_search(body, match, pattern) ? std::stoi(match[1]) : 0;
+}
+
 }  // namespace ui_detail
 
 // Every widget of the file in document order, the form itself first. Each widget's own
@@ -54,6 +69,13 @@ inline std::vector<UiWidget> ReadUiWidgets(const std::string& path) {
   const std::regex geometry(
       "<property name=\"geometry\">\\s*<rect>\\s*<x>(-?\\d+)</x>\\s*<y>(-?\\d+)</y>\\s*"
       "<width>(\\d+)</width>\\s*<height>(\\d+)</height>");
+  const std::regex font(
+      "<property name=\"font\">\\s*<font>\\s*<family>([^<]*)</family>\\s*"
+      "<pointsize>(\\d+)</pointsize>");
+  const std::regex buddy("<property name=\"buddy\">\\s*<cstring>([^<]*)</cstring>");
+  const std::regex design_position(
+      "<property name=\"designPosition\"[^>]*>\\s*<point>\\s*<x>(-?\\d+)</x>\\s*"
+      "<y>(-?\\d+)</y>");
   std::vector<UiWidget> widgets;
   for (auto it = std::sregex_iterator(file.begin(), file.end(), start);
        it != std::sregex_iterator(); ++it) {
@@ -74,9 +96,30 @@ inline std::vector<UiWidget> ReadUiWidgets(const std::string& path) {
     widget.text = ui_detail::StringProperty(body, "text");
     widget.accessible_name = ui_detail::StringProperty(body, "accessibleName");
     widget.accessible_description = ui_detail::StringProperty(body, "accessibleDescription");
+    if (std::regex_search(body, match, font)) {
+      widget.font_family = ui_detail::Unescape(match[1]);
+      widget.font_points = std::stoi(match[2]);
+    }
+    if (std::regex_search(body, match, buddy)) widget.buddy = match[1];
+    widget.title = ui_detail::StringProperty(body, "windowTitle");
+    if (std::regex_search(body, match, design_position)) {
+      widget.design_x = std::stoi(match[1]);
+      widget.design_y = std::stoi(match[2]);
+    }
+    widget.pixels_per_inch = ui_detail::NumberProperty(body, "pixelsPerInch");
+    widget.text_height = ui_detail::NumberProperty(body, "textHeight");
     widgets.push_back(std::move(widget));
   }
   return widgets;
+}
+
+// The widget of that name; throws if the file has none.
+inline const UiWidget& UiWidgetNamed(const std::vector<UiWidget>& widgets,
+                                     const std::string& name) {
+  const auto found = std::find_if(widgets.begin(), widgets.end(),
+                                  [&name](const UiWidget& widget) { return widget.name == name; });
+  if (found == widgets.end()) throw std::out_of_range("the form has no " + name);
+  return *found;
 }
 
 }  // namespace mirnavo::testing

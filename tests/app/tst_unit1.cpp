@@ -372,17 +372,28 @@ void TestUnit1::failuresFromTheHandler() {
 }
 
 void TestUnit1::substituteFaceHasTheDesignWidths() {
-  QFont face(QString::fromUtf8(mirnavo::kDesignFace));
-  face.setPixelSize(12);
-  QCOMPARE(QFontInfo(face).family(), QString::fromLatin1(mirnavo::kSubstituteFace));
-  const QFontMetrics small(face);
-  const QStringList headings{"走行距離",   "平均燃費", "ガソリン単価",
-                             "燃料使用量", "燃料代金", "全て小数点第２位未満四捨五入"};
-  const QList<int> widths{48, 48, 64, 60, 48, 162};
-  for (int i = 0; i < headings.size(); ++i)
-    QCOMPARE(small.horizontalAdvance(headings[i]), widths[i]);
-  face.setPixelSize(20);
-  QCOMPARE(QFontMetrics(face).horizontalAdvance(QString::fromUtf8("燃料代金差")), 100);
+  const std::vector<mirnavo::testing::UiWidget> widgets =
+      mirnavo::testing::ReadUiWidgets(MIRNAVO_UNIT1_UI);
+  const mirnavo::testing::UiWidget& form = widgets.front();
+  // A heading's font: its own, else the form's, at the form's design resolution.
+  const auto design_face = [&form](const mirnavo::testing::UiWidget& heading) {
+    QFont face(QString::fromStdString(form.font_family));
+    const int points = heading.font_points != 0 ? heading.font_points : form.font_points;
+    face.setPixelSize(points * form.pixels_per_inch / 72);
+    return face;
+  };
+  QCOMPARE(QFontInfo(design_face(form)).family(), QString::fromLatin1(mirnavo::kSubstituteFace));
+  // Each heading's advance in the design face, which the substitute face shares.
+  const std::pair<const char*, int> widths[] = {{"Label1", 48}, {"Label2", 48}, {"Label3", 64},
+                                                {"Label4", 60}, {"Label5", 48}, {"Label6", 162},
+                                                {"Label7", 100}};
+  for (const auto& [name, width] : widths) {
+    const mirnavo::testing::UiWidget& heading = mirnavo::testing::UiWidgetNamed(widgets, name);
+    QVERIFY2(!heading.text.empty(), name);
+    QCOMPARE(
+        QFontMetrics(design_face(heading)).horizontalAdvance(QString::fromStdString(heading.text)),
+        width);
+  }
 }
 
 void TestUnit1::layoutAtResolution_data() {
@@ -418,7 +429,8 @@ void TestUnit1::layoutAtResolution() {
   QCOMPARE(w.edit(10)->geometry(), edit10);
   QCOMPARE(w.child("Label6")->geometry(), label6);
   QCOMPARE(w.child("Bevel1")->geometry().topLeft(), QPoint(0, 0));
-  QCOMPARE(w.form.pos(), QPoint(254, 156));
+  const mirnavo::testing::UiWidget form = mirnavo::testing::ReadUiWidgets(MIRNAVO_UNIT1_UI).front();
+  QCOMPARE(w.form.pos(), QPoint(form.design_x, form.design_y));
   QVERIFY(!(w.form.windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(w.form.windowFlags() & Qt::WindowMinimizeButtonHint);
   QVERIFY(w.form.windowFlags() & Qt::WindowSystemMenuHint);
@@ -479,48 +491,39 @@ void TestUnit1::bevelDrawsARaisedOutline() {
 void TestUnit1::fieldsTellScreenReadersWhatTheyHold_data() {
   QTest::addColumn<int>("field");
   QTest::addColumn<bool>("read_only");
-  // The heading whose buddy the field is; a heading has one buddy, the row 1 field.
-  QTest::addColumn<QString>("heading");
   // The label a screen reader is given as the field's own: only a heading whose text is the
   // field's name, which a screen reader speaks in place of the name.
   QTest::addColumn<QString>("label");
-  QTest::newRow("Edit1") << 1 << false << "Label3"
-                         << "Label3";
-  QTest::newRow("Edit2") << 2 << false << "Label1"
-                         << "";
-  QTest::newRow("Edit3") << 3 << false << ""
-                         << "";
-  QTest::newRow("Edit4") << 4 << false << "Label2"
-                         << "";
-  QTest::newRow("Edit5") << 5 << false << ""
-                         << "";
-  QTest::newRow("Edit6") << 6 << true << "Label4"
-                         << "";
-  QTest::newRow("Edit7") << 7 << true << ""
-                         << "";
-  QTest::newRow("Edit8") << 8 << true << "Label5"
-                         << "";
-  QTest::newRow("Edit9") << 9 << true << ""
-                         << "";
-  QTest::newRow("Edit10") << 10 << true << "Label7"
-                          << "Label7";
+  QTest::newRow("Edit1") << 1 << false << "Label3";
+  QTest::newRow("Edit2") << 2 << false << "";
+  QTest::newRow("Edit3") << 3 << false << "";
+  QTest::newRow("Edit4") << 4 << false << "";
+  QTest::newRow("Edit5") << 5 << false << "";
+  QTest::newRow("Edit6") << 6 << true << "";
+  QTest::newRow("Edit7") << 7 << true << "";
+  QTest::newRow("Edit8") << 8 << true << "";
+  QTest::newRow("Edit9") << 9 << true << "";
+  QTest::newRow("Edit10") << 10 << true << "Label7";
 }
 
 void TestUnit1::fieldsTellScreenReadersWhatTheyHold() {
   QFETCH(int, field);
   QFETCH(bool, read_only);
-  QFETCH(QString, heading);
   QFETCH(QString, label);
-  // The texts as the form definition gives them.
+  // The texts as the form definition gives them, and the heading whose buddy the field is there
+  // (a heading has one buddy, the row 1 field).
   const std::string edit_name = "Edit" + std::to_string(field);
-  QString name, description;
+  QString name, description, heading;
   for (const mirnavo::testing::UiWidget& widget :
        mirnavo::testing::ReadUiWidgets(MIRNAVO_UNIT1_UI)) {
+    if (widget.buddy == edit_name) heading = QString::fromStdString(widget.name);
     if (widget.name != edit_name) continue;
     name = QString::fromStdString(widget.accessible_name);
     description = QString::fromStdString(widget.accessible_description);
   }
   QVERIFY2(!name.isEmpty() && !description.isEmpty(), "the form gives the field no texts");
+  // A screen reader's label for the field is its heading.
+  if (!label.isEmpty()) QCOMPARE(heading, label);
   Window w;
   w.ShowActive();
   QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(w.edit(field));
