@@ -747,11 +747,16 @@ void TestUnit1::differenceIsAnnouncedOnceAfterThePause() {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&notice);
   QCOMPARE(accessible->role(), QAccessible::Notification);
   QSignalSpy announced(&notice, &TResultNotice::Announced);
+  FillAtOnce(w, {"148.5", "350", "12.3", "350"});
+  // The last key comes a while after the others, still with no event handled, so that a pause
+  // counted from an earlier change would end too soon after it.
+  QThread::msleep(mirnavo::kAnnouncementPauseMilliseconds / 2);
+  // Started before the last change: a pause that starts with it cannot have elapsed sooner.
   QElapsedTimer since_last_change;
-  FillAtOnce(w, {"148.5", "350", "12.3", "350", "18.7"});
   since_last_change.start();
+  w.edit(5)->setText(QStringLiteral("18.7"));
   QVERIFY(announced.wait(10000));
-  QVERIFY(since_last_change.elapsed() >= mirnavo::kAnnouncementPauseMilliseconds);
+  QCOMPARE_GE(since_last_change.elapsed(), mirnavo::kAnnouncementPauseMilliseconds);
   // Only the last difference, not those on the way to it.
   QCOMPARE(announced.size(), 1);
   const QString expected = QStringLiteral("燃料代金差 1446.39");
@@ -781,11 +786,12 @@ void TestUnit1::noAnnouncementDuringAComposition() {
   QCOMPARE(w.edit(10)->text(), QStringLiteral("1446.39"));
   QVERIFY(!announced.wait(2 * mirnavo::kAnnouncementPauseMilliseconds));
   // The composition ends without a commit: the pause starts then.
+  // Started before the end, so that it measures no less than the pause that the end starts.
   QElapsedTimer since_end;
-  SendImeStep(economy, Preedit(""));
   since_end.start();
+  SendImeStep(economy, Preedit(""));
   QVERIFY(announced.wait(10000));
-  QVERIFY(since_end.elapsed() >= mirnavo::kAnnouncementPauseMilliseconds);
+  QCOMPARE_GE(since_end.elapsed(), mirnavo::kAnnouncementPauseMilliseconds);
   QCOMPARE(announced.size(), 2);
   QCOMPARE(announced.back().front().toString(), QStringLiteral("燃料代金差 1446.39"));
 }
