@@ -7,8 +7,9 @@
 #   lacks it.
 # PE (a Windows .exe), with the mingw-w64 objdump:
 #   ASLR (DYNAMIC_BASE, and HIGH_ENTROPY_VA for a 64-bit image), DEP (NX_COMPAT), the stack
-#   protector's run-time linked in, and only system DLLs imported (the run-time libraries are
-#   linked in, so the program runs on a bare Windows).
+#   protector's run-time linked in, and only system DLLs imported that no copy beside the
+#   program can replace (the run-time libraries are linked in, so the program runs on a bare
+#   Windows).
 # Prints one line per check and exits non-zero if a required one fails.
 #   tools/check-hardening.sh BINARY
 set -euo pipefail
@@ -32,9 +33,13 @@ finish() {
   exit 0
 }
 
-# DLLs that every Windows has. A program that imports anything else (libstdc++-6.dll,
-# libssp-0.dll, libwinpthread-1.dll) only runs beside copies of them.
-windows_system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|shlwapi|ole32|oleaut32|oleacc|uxtheme|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
+# DLLs that every Windows has and that a copy beside the program cannot replace: Windows maps
+# these known DLLs from the system folder alone, and common controls 6 comes from the side-by-side
+# store that the manifest names. A program that imports anything else (libstdc++-6.dll,
+# libssp-0.dll, libwinpthread-1.dll) only runs beside copies of them; a system DLL outside this
+# list (oleacc.dll) is loaded from the program's folder if one lies there, before the program
+# runs, and has to be loaded at run time from the system folder instead (win/system_library.h).
+windows_system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|shlwapi|ole32|oleaut32|msvcrt|api-ms-win-.*)\.dll$'
 
 check_pe() {
   local objdump=x86_64-w64-mingw32-objdump headers flags magic imports foreign symbols
@@ -85,9 +90,9 @@ check_pe() {
   if [ -z "$imports" ]; then
     fail imports "no import table"
   elif [ -z "$foreign" ]; then
-    pass imports "system DLLs only: $(tr '\n' ' ' <<<"$imports")"
+    pass imports "known system DLLs only: $(tr '\n' ' ' <<<"$imports")"
   else
-    fail imports "needs DLLs that Windows lacks: $(tr '\n' ' ' <<<"$foreign")"
+    fail imports "DLLs that Windows lacks, or that a copy beside the program replaces: $(tr '\n' ' ' <<<"$foreign")"
   fi
   finish
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "system_library.h"
+
 namespace mirnavo::win {
 namespace {
 
@@ -200,10 +202,17 @@ class NamedField final : public IAccessible, public IOleWindow {
 // Called inside a window procedure: where the object cannot be made, the system's own answer.
 LRESULT AnswerGetObject(HWND edit, WPARAM wparam, LPARAM lparam,
                         const AccessibleTexts& texts) noexcept {
+  // Looked up in the system folder, not imported: Windows would look for an imported oleacc.dll
+  // beside the program first, before anything of the program runs.
+  static const auto create_standard = SystemFunction<decltype(&CreateStdAccessibleObject)>(
+      L"oleacc.dll", "CreateStdAccessibleObject");
+  static const auto result_from_object =
+      SystemFunction<decltype(&LresultFromObject)>(L"oleacc.dll", "LresultFromObject");
   IAccessible* standard = nullptr;
   // The standard object of an EDIT does not ask the window again, so this does not recurse.
-  if (FAILED(CreateStdAccessibleObject(edit, OBJID_CLIENT, __uuidof(IAccessible),
-                                       reinterpret_cast<void**>(&standard)))) {
+  if (create_standard == nullptr || result_from_object == nullptr ||
+      FAILED(create_standard(edit, OBJID_CLIENT, __uuidof(IAccessible),
+                             reinterpret_cast<void**>(&standard)))) {
     return DefSubclassProc(edit, WM_GETOBJECT, wparam, lparam);
   }
   NamedField* named = nullptr;
@@ -214,7 +223,7 @@ LRESULT AnswerGetObject(HWND edit, WPARAM wparam, LPARAM lparam,
     return DefSubclassProc(edit, WM_GETOBJECT, wparam, lparam);
   }
   const LRESULT result =
-      LresultFromObject(__uuidof(IAccessible), wparam, static_cast<IAccessible*>(named));
+      result_from_object(__uuidof(IAccessible), wparam, static_cast<IAccessible*>(named));
   named->Release();  // the result holds its own reference
   return result;
 }

@@ -1,29 +1,17 @@
 #include "dpi.h"
 
 #include "handles.h"
+#include "system_library.h"
 
 namespace mirnavo::win {
-namespace {
-
-// A function of a system DLL that older Windows versions lack; null there.
-template <typename Function>
-Function SystemFunction(const wchar_t* module_name, const char* name) {
-  HMODULE module = GetModuleHandleW(module_name);
-  // shcore.dll is not loaded by the program's own imports: loaded here on first use, it stays.
-  if (module == nullptr)
-    module = LoadLibraryExW(module_name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-}  // namespace
 
 int SystemDpi() {
   // GetDpiForSystem exists from Windows 10 1607 on; earlier systems give the same value
   // through the screen's LOGPIXELSY.
   using GetDpiForSystemFunction = UINT(WINAPI*)();
-  if (auto get_dpi = SystemFunction<GetDpiForSystemFunction>(L"user32.dll", "GetDpiForSystem"))
-    return static_cast<int>(get_dpi());
+  static const auto get_dpi =
+      SystemFunction<GetDpiForSystemFunction>(L"user32.dll", "GetDpiForSystem");
+  if (get_dpi != nullptr) return static_cast<int>(get_dpi());
   const ScreenDc screen;
   return GetDeviceCaps(screen.get(), LOGPIXELSY);
 }
@@ -31,7 +19,9 @@ int SystemDpi() {
 int DpiAt(POINT point) {
   // MONITOR_DPI_TYPE's MDT_EFFECTIVE_DPI is 0.
   using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  if (auto get_dpi = SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor")) {
+  static const auto get_dpi =
+      SystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+  if (get_dpi != nullptr) {
     UINT x = 0;
     UINT y = 0;
     if (SUCCEEDED(get_dpi(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), 0, &x, &y)) && y > 0)
@@ -42,7 +32,9 @@ int DpiAt(POINT point) {
 
 int WindowDpi(HWND window) {
   using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  if (auto get_dpi = SystemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow")) {
+  static const auto get_dpi =
+      SystemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+  if (get_dpi != nullptr) {
     if (const UINT dpi = get_dpi(window); dpi > 0) return static_cast<int>(dpi);
   }
   return SystemDpi();
@@ -51,7 +43,7 @@ int WindowDpi(HWND window) {
 SIZE OuterSize(HWND window, DWORD style, SIZE client) {
   RECT outer{0, 0, client.cx, client.cy};
   using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-  auto adjust_for_dpi =
+  static const auto adjust_for_dpi =
       SystemFunction<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
   if (adjust_for_dpi == nullptr ||
       !adjust_for_dpi(&outer, style, FALSE, 0, static_cast<UINT>(WindowDpi(window)))) {

@@ -8,8 +8,11 @@
 #include "failure_report.h"
 #include "float_environment.h"
 #include "number_format.h"
+#include "system_library.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // Before COM or anything else may load a library.
+  mirnavo::win::LoadLibrariesFromSystemFolderOnly();
   // A single-threaded apartment: the fields' accessible objects are served to screen readers
   // in other processes through COM, on this thread's message loop.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

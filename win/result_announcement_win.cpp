@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "system_library.h"
 #include "utf.h"
 
 namespace mirnavo::win {
@@ -18,14 +19,11 @@ constexpr DWORD kLiveRegionChanged = 0x8019;
 }  // namespace
 
 UiaNotification LoadUiaNotification() {
-  // Kept loaded for the life of the process: the pointers are used until the window goes.
-  HMODULE core = LoadLibraryW(L"UIAutomationCore.dll");
-  if (core == nullptr) return {};
   UiaNotification found;
-  found.host_provider = reinterpret_cast<UiaNotification::HostProviderFromHwnd>(
-      reinterpret_cast<void*>(GetProcAddress(core, "UiaHostProviderFromHwnd")));
-  found.raise = reinterpret_cast<UiaNotification::RaiseNotificationEvent>(
-      reinterpret_cast<void*>(GetProcAddress(core, "UiaRaiseNotificationEvent")));
+  found.host_provider = SystemFunction<UiaNotification::HostProviderFromHwnd>(
+      L"UIAutomationCore.dll", "UiaHostProviderFromHwnd");
+  found.raise = SystemFunction<UiaNotification::RaiseNotificationEvent>(
+      L"UIAutomationCore.dll", "UiaRaiseNotificationEvent");
   if (found.host_provider == nullptr || found.raise == nullptr) return {};
   return found;
 }
