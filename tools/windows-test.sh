@@ -11,7 +11,8 @@ built=$(bash tools/build-windows.sh)
 installer=$(tail -n 2 <<<"$built" | head -n 1)
 program=$(tail -n 1 <<<"$built")
 probes=build-windows/tests/win
-bash tests/win/end_to_end.sh "$program" $probes/window_probe.exe $probes
+bash tests/win/end_to_end.sh "$program" $probes/window_probe.exe $probes/planted_library.dll \
+  $probes
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 bash tests/win/installer_test.sh "$installer" "$program" $probes/window_probe.exe \
   $probes/install_probe.exe "$version" $probes/installer

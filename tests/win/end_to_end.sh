@@ -4,23 +4,32 @@
 # (window_probe.exe), as text and as a screen reader does (MSAA), hears the difference announced
 # once the typing pauses (an out-of-process event hook), triggers the error box, walks
 # the Tab order, clicks into fields, closes the window with Alt+F4 and checks that the program
-# ends with exit code 0.
-# Usage: end_to_end.sh MIRNAVO_EXE WINDOW_PROBE_EXE WORK_DIR
-# WORK_DIR keeps the Wine prefix (made once), the screenshots example.png and error_box.png, and
-# accessible.txt: what MSAA gave for each field, and announcements.txt: the key presses and
-# announcements the hook recorded.
+# ends with exit code 0. The program runs from a folder that also holds copies of PLANTED_DLL
+# under the names of the system libraries it loads, as a Downloads folder may: none of them may
+# be loaded.
+# Usage: end_to_end.sh MIRNAVO_EXE WINDOW_PROBE_EXE PLANTED_DLL WORK_DIR
+# WORK_DIR keeps the Wine prefix (made once), the program's folder download/, the screenshots
+# example.png and error_box.png, and accessible.txt: what MSAA gave for each field,
+# announcements.txt: the key presses and announcements the hook recorded, and modules.txt: the
+# libraries the program had loaded.
 set -euo pipefail
 
 if [ "${1:-}" != --inside-xvfb ]; then
-  [ $# -eq 3 ] || { echo "usage: $0 MIRNAVO_EXE WINDOW_PROBE_EXE WORK_DIR" >&2; exit 2; }
-  mkdir -p "$3"
+  [ $# -eq 4 ] || { echo "usage: $0 MIRNAVO_EXE WINDOW_PROBE_EXE PLANTED_DLL WORK_DIR" >&2; exit 2; }
+  mkdir -p "$4"
   exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" --inside-xvfb \
-    "$(realpath "$1")" "$(realpath "$2")" "$(realpath "$3")"
+    "$(realpath "$1")" "$(realpath "$2")" "$(realpath "$3")" "$(realpath "$4")"
 fi
 program=$2
 probe_exe=$3
-work=$4
-form=$(dirname "$(realpath "$0")")/../../app/unit1.ui
+planted_dll=$4
+work=$5
+sources=$(dirname "$(realpath "$0")")/../..
+form=$sources/app/unit1.ui
+# The pause after which the program announces the difference, as its rules have it.
+pause=$(sed -n 's/.*kAnnouncementPauseMilliseconds = \([0-9]*\);.*/\1/p' \
+  "$sources/shell_rules/result_announcement.h")
+[ -n "$pause" ] || { echo "FAIL: no announcement pause in shell_rules/result_announcement.h" >&2; exit 1; }
 
 source "$(dirname "$0")/../../tools/wine-japanese.sh"
 use_japanese_wine "$work"
@@ -37,6 +46,7 @@ probe() { wine "$probe_exe" "$@"; }
 # On a failure, says what the program showed: its fields, focus and windows, and a screenshot.
 fail() {
   echo "FAIL: $*" >&2
+  planted_loaded >&2 || true
   echo "fields:" >&2
   probe fields 2>&1 | sed 's/^/  /' >&2 || true
   echo "focus: $(probe focus 2>&1)" >&2 || true
@@ -91,8 +101,22 @@ click_field() {
   xdotool mousemove $point click "$1"
 }
 
-# Under this name the application title, and so the error box's caption, is "Fuel".
-cp "$program" "$work/FUEL.EXE"
+# Under this name the application title, and so the error box's caption, is "Fuel". Beside it,
+# libraries that the program must take from the system folder alone.
+download=$work/download
+rm -rf "$download"
+mkdir "$download"
+cp "$program" "$download/FUEL.EXE"
+planted_names=(UIAutomationCore.dll oleacc.dll shcore.dll)
+for name in "${planted_names[@]}"; do cp "$planted_dll" "$download/$name"; done
+# Says which of them left the mark that they were loaded; false if none did.
+planted_loaded() {
+  local name found=1
+  for name in "${planted_names[@]}"; do
+    [ -e "$download/$name.loaded" ] && echo "the $name beside the program was loaded" && found=0
+  done
+  return $found
+}
 
 # Wine starts its server on first use; started here, it does not inherit the output of a probe.
 wineserver -p >/dev/null 2>&1 </dev/null
@@ -100,7 +124,7 @@ wineserver -p >/dev/null 2>&1 </dev/null
 source "$(dirname "$(realpath "$0")")/../../tools/window-manager.sh"
 start_window_manager
 pids+=("$wm_pid")
-wine "$work/FUEL.EXE" >"$work/program.log" 2>&1 &
+wine "$download/FUEL.EXE" >"$work/program.log" 2>&1 &
 app=$!
 pids+=("$app")
 
@@ -131,7 +155,7 @@ expect_focus Edit5 4 4
 import -window root "$work/example.png"
 
 # What a screen reader reads for each field through MSAA: the name and description that the form
-# definition gives it (read from the .ui now, not copied here), the text role (ROLE_SYSTEM_TEXT,
+# definition gives it, read from the .ui, the text role (ROLE_SYSTEM_TEXT,
 # 42), the field's text, and read-only for the results.
 mapfile -t accessible_texts < <(python3 - "$form" <<'PY'
 import sys
@@ -168,12 +192,12 @@ for n in $(seq 10); do
 done
 
 # Once the typing pauses, the difference is announced once, by the field's name and its value;
-# every announcement so far came only after the keys had rested for the pause (700 ms; 50 ms
-# less allowed, as key times come from X's clock converted).
+# every announcement so far came only after the keys had rested for the pause (50 ms less
+# allowed, as key times come from X's clock converted).
 announced="${accessible_texts[18]} ${example[9]}"
 announced_texts() { sed -n 's/^announced [0-9]* //p' "$announcements"; }
 check_announcements() {
-  awk -v last="$1" -v pause=650 '
+  awk -v last="$1" -v pause=$((pause - 50)) '
     $1 == "key" { key = $2 }
     $1 == "announced" {
       text = substr($0, index($0, $3)); seen = text
@@ -190,6 +214,18 @@ problem=$(check_announcements "$announced") ||
 [ "$(announced_texts | grep -cxF "$announced")" -eq 1 ] ||
   fail "'$announced' announced more than once: $(announced_texts | tr '\n' '|')"
 announcements_after_typing=$(announced_texts | wc -l)
+
+# By now the program has loaded what it announces with: UI Automation's library, from the system
+# folder, and nothing from its own folder but itself.
+problem=$(planted_loaded) && fail "$problem"
+probe modules >"$work/modules.txt" || fail "could not list the program's libraries"
+download_windows=$(winepath -w "$download") || fail "no Windows path for $download"
+grep -qixF "$(winepath -w "$WINEPREFIX/drive_c/windows/system32")\UIAutomationCore.dll" \
+  "$work/modules.txt" || fail "UIAutomationCore.dll is not loaded from the system folder: $(cat "$work/modules.txt")"
+grep -qixF "$download_windows\FUEL.EXE" "$work/modules.txt" ||
+  fail "the program is not listed as $download_windows\FUEL.EXE: $(cat "$work/modules.txt")"
+from_download=$(grep -iF "$download_windows\\" "$work/modules.txt" | grep -vixF "$download_windows\FUEL.EXE") &&
+  fail "loaded from the program's folder: $from_download"
 
 # A text that is not a number: the error box, captioned with the title, one OK button (ID 1) and
 # the stop icon.
@@ -259,8 +295,19 @@ expect_focus Edit8 7 7
 press_and_expect_focus shift+Tab Edit5 0 4
 
 # Nothing more was announced: neither the error box nor the changes since left a new difference.
+# Every change here is a key, and an announcement for the last one would come a pause after it:
+# the count waits until the program's clock has passed that by as long again, for a timer and an
+# event that a busy machine delays.
+last_key=$(awk '$1 == "key" { key = $2 } END { print key }' "$announcements")
+for _ in $(seq 100); do
+  [ "$(probe tick)" -ge $((last_key + 2 * pause)) ] && break
+  sleep 0.1
+done
+[ "$(probe tick)" -ge $((last_key + 2 * pause)) ] ||
+  fail "the program's clock did not pass the pause after the last key ($last_key)"
 [ "$(announced_texts | wc -l)" -eq "$announcements_after_typing" ] ||
   fail "announced again with no new difference: $(announced_texts | tr '\n' '|')"
+problem=$(planted_loaded) && fail "$problem"
 
 xdotool key alt+F4
 timeout 20 tail --pid="$app" -f /dev/null || fail "the program did not end after Alt+F4"

@@ -25,10 +25,13 @@
 //                                     for each key pressed, "announced TICK NAME VALUE" for a
 //                                     live-region event of the program, with what the event's
 //                                     object reads then (TICK: the event's GetTickCount time)
+//   modules                           the full path of every module loaded in the program
+//   tick                              the GetTickCount time now, the clock of the "key" lines
 // Exit codes: 0 as expected, 1 wrong usage, 2 no main window, 3 expectation not met in time.
 #include <windows.h>
 
 #include <oleacc.h>
+#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -282,6 +285,30 @@ LRESULT CALLBACK OnKey(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+// Where each library in the window's process was loaded from; nothing if the process cannot be
+// read.
+std::optional<std::vector<std::wstring>> ModulePaths(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id);
+  if (process == nullptr) return std::nullopt;
+  // Far more than a program of a few system libraries loads.
+  std::vector<HMODULE> modules(1024);
+  const DWORD room = static_cast<DWORD>(modules.size() * sizeof(HMODULE));
+  DWORD needed = 0;
+  std::optional<std::vector<std::wstring>> paths;
+  if (K32EnumProcessModules(process, modules.data(), room, &needed) && needed <= room) {
+    modules.resize(needed / sizeof(HMODULE));
+    paths.emplace();
+    for (HMODULE module : modules) {
+      wchar_t path[MAX_PATH * 2] = {};
+      if (K32GetModuleFileNameExW(process, module, path, MAX_PATH * 2) > 0) paths->push_back(path);
+    }
+  }
+  CloseHandle(process);
+  return paths;
+}
+
 // Out of process, as a screen reader's hooks are: the events arrive as messages to this thread.
 // (Under Wine 8 a hook limited to the program's process id gets nothing, so the hook takes every
 // process and the callback picks the program's.)
@@ -426,6 +453,19 @@ int Run(const std::vector<std::wstring>& args) {
   }
   if (command == L"announcements" && arity == 1 && seconds)
     return ListenForAnnouncements(FindMainWindow(), *seconds);
+  if (command == L"tick" && arity == 0) {
+    WriteUtf8(std::to_wstring(GetTickCount()));
+    return kExitOk;
+  }
+  if (command == L"modules" && arity == 0) {
+    const std::optional<std::vector<std::wstring>> modules = ModulePaths(FindMainWindow());
+    if (!modules) {
+      WriteError(L"could not list the program's modules");
+      return kExitNotMet;
+    }
+    for (const auto& path : *modules) WriteUtf8(path);
+    return kExitOk;
+  }
   WriteError(L"unknown command or wrong arguments; see the comment at the top of window_probe.cpp");
   return kExitUsage;
 }
