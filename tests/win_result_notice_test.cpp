@@ -22,10 +22,17 @@ struct LiveRegionEvent {
   LONG object;
 };
 std::vector<LiveRegionEvent> g_live_region_events;
+// The test's own events, raised on this window with a running number as the child, are the
+// sentinels that tell when the events raised before them have all arrived.
+HWND g_sentinel_window = nullptr;
+LONG g_last_sentinel = 0;
 
-void CALLBACK OnLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD,
+void CALLBACK OnLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
                                   DWORD) {
-  g_live_region_events.push_back({window, object});
+  if (window == g_sentinel_window)
+    g_last_sentinel = child;
+  else
+    g_live_region_events.push_back({window, object});
 }
 
 // A provider with nothing but a reference count: the notification stand-in only passes it on.
@@ -68,6 +75,7 @@ class ResultNoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_live_region_events.clear();
+    g_last_sentinel = 0;
     g_notifications.clear();
     g_provider_window = nullptr;
     g_host_result = S_OK;
@@ -77,6 +85,7 @@ class ResultNoticeTest : public ::testing::Test {
     field_ = CreateWindowExW(0, L"EDIT", L"0", WS_CHILD, 0, 0, 50, 20, window_, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(field_, nullptr);
+    g_sentinel_window = window_;
     // Out of context, as a screen reader's; every process, which Wine needs to deliver any.
     hook_ = SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, OnLiveRegionChanged, 0,
                             0, WINEVENT_OUTOFCONTEXT);
@@ -107,10 +116,19 @@ class ResultNoticeTest : public ::testing::Test {
     return true;
   }
 
+  // Pumps until every event raised so far has arrived: out-of-context events come as messages,
+  // in the order they were raised, so they have once a sentinel raised now has.
+  bool PumpUntilEventsArrive(ResultNotice& notice) {
+    const LONG sentinel = ++sentinels_raised_;
+    NotifyWinEvent(kLiveRegionChanged, window_, OBJID_CLIENT, sentinel);
+    return PumpUntil(notice, [sentinel] { return g_last_sentinel == sentinel; });
+  }
+
   HWND window_ = nullptr;
   HWND field_ = nullptr;
   HWINEVENTHOOK hook_ = nullptr;
   int pauses_elapsed_ = 0;
+  LONG sentinels_raised_ = 0;
 };
 
 TEST_F(ResultNoticeTest, WithoutUiaTheDifferenceFieldRaisesALiveRegionEventAfterThePause) {
@@ -121,12 +139,14 @@ TEST_F(ResultNoticeTest, WithoutUiaTheDifferenceFieldRaisesALiveRegionEventAfter
   const auto waited = std::chrono::steady_clock::now() - changed;
   // Timers never fire early under Wine; on Windows they may by a tick of the system clock.
   EXPECT_GE(waited, std::chrono::milliseconds(kAnnouncementPauseMilliseconds - 20));
+  ASSERT_TRUE(PumpUntilEventsArrive(notice));
   ASSERT_EQ(g_live_region_events.size(), 1u);
   EXPECT_EQ(g_live_region_events[0].window, field_);
   EXPECT_EQ(g_live_region_events[0].object, OBJID_CLIENT);
   // The same difference again: its pause elapses in silence.
   notice.ResultsChanged("1446.39");
   ASSERT_TRUE(PumpUntil(notice, [this] { return pauses_elapsed_ == 2; }));
+  ASSERT_TRUE(PumpUntilEventsArrive(notice));
   EXPECT_EQ(g_live_region_events.size(), 1u);
 }
 
@@ -134,6 +154,7 @@ TEST_F(ResultNoticeTest, WithUiaTheNotificationCarriesTheNameAndDifferenceAlone)
   ResultNotice notice(window_, field_, "燃料代金差", "0", {FakeHostProvider, FakeRaise});
   notice.ResultsChanged("1446.39");
   ASSERT_TRUE(PumpUntil(notice, [] { return !g_notifications.empty(); }));
+  ASSERT_TRUE(PumpUntilEventsArrive(notice));
   ASSERT_EQ(g_notifications.size(), 1u);
   EXPECT_EQ(g_notifications[0].text, L"燃料代金差 1446.39");
   EXPECT_EQ(g_notifications[0].provider, &g_provider);
@@ -149,7 +170,9 @@ TEST_F(ResultNoticeTest, WhenUiaHasNoProviderTheLiveRegionStandsIn) {
   ResultNotice notice(window_, field_, "燃料代金差", "0", {FakeHostProvider, FakeRaise});
   notice.ResultsChanged("1446.39");
   ASSERT_TRUE(PumpUntil(notice, [] { return !g_live_region_events.empty(); }));
+  ASSERT_TRUE(PumpUntilEventsArrive(notice));
   EXPECT_TRUE(g_notifications.empty());
+  ASSERT_EQ(g_live_region_events.size(), 1u);
   EXPECT_EQ(g_live_region_events[0].window, field_);
 }
 
@@ -170,9 +193,11 @@ TEST_P(ResultNoticeHoldTest, NothingWhileItLastsAndTheDifferenceOnceAfter) {
   notice.ResultsChanged("1446.39");   // the pause starts
   (notice.*GetParam().change)(true);  // and the hold begins within it
   ASSERT_TRUE(PumpUntil(notice, [this] { return pauses_elapsed_ == 1; }));
+  ASSERT_TRUE(PumpUntilEventsArrive(notice));
   EXPECT_TRUE(g_live_region_events.empty());
   (notice.*GetParam().change)(false);
   ASSERT_TRUE(PumpUntil(notice, [] { return !g_live_region_events.empty(); }));
+  ASSERT_TRUE(PumpUntilEventsArrive(notice));
   EXPECT_EQ(g_live_region_events.size(), 1u);
 }
 
