@@ -102,7 +102,9 @@ SectionEnd
 ; folder, so that it can remove the installation's folder. The stub leaves that copy to a
 ; deletion at the next restart, which a user without administrator rights cannot schedule. A
 ; hidden command interpreter removes it instead once the copy has ended: ping is the wait that
-; every Windows has (two seconds), since the copy's file cannot be deleted while it runs.
+; every Windows has (two seconds), since the copy's file cannot be deleted while it runs. ping by
+; its full path: by its name alone, the interpreter would look in its current folder first. (The
+; quotes around the whole command keep the interpreter from stripping those of the path.)
 Function un.onUninstSuccess
   ${GetFileName} "$EXEDIR" $0
   StrCpy $0 $0 4
@@ -110,6 +112,6 @@ Function un.onUninstSuccess
   ${AndIf} "$EXEDIR" != "$INSTDIR"
     ; Started from anywhere but the folder it removes.
     SetOutPath "$TEMP"
-    ExecShell "open" "$SYSDIR\cmd.exe" '/d /c ping -n 3 127.0.0.1 >nul & del /f /q "$EXEPATH" & rmdir "$EXEDIR"' SW_HIDE
+    ExecShell "open" "$SYSDIR\cmd.exe" '/d /c ""$SYSDIR\ping.exe" -n 3 127.0.0.1 >nul & del /f /q "$EXEPATH" & rmdir "$EXEDIR""' SW_HIDE
   ${EndIf}
 FunctionEnd
