@@ -6,9 +6,10 @@ Usage: screen_reader_speech.py FORM.ui TRANSCRIPT ERROR_BOX_CAPTION
 
 Tabs through the five input fields typing the example, and checks: each field is spoken by its
 full accessible name on focus; each value is spoken whole; the new difference is announced
-once, after the typing has paused, never for the values typed on the way and never while the
-error box is open; the error box is read with its caption and text; a change that leaves the
-difference as it was is not announced. Exit status 0 when all holds; 1 with the transcript's
+once the typing has paused, never for a value typed on the way unless the keys rested for a
+pause before it (a busy machine can stall between two keys), and never while the error box is
+open; the error box is read with its caption and text; a change that leaves the difference as it
+was is not announced. Exit status 0 when all holds; 1 with the transcript's
 last utterances otherwise.
 """
 
@@ -102,10 +103,39 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=True)
 
 
-def type_text(text):
-    # At a brisk human pace: each key rewrites five results, and a burst of their events
-    # faster than Orca takes them puts it in its flood mode, which drops notifications.
-    xdotool("type", "--delay", "120", text)
+class Keys:
+    """Types text one key an xdotool run and keeps, for each key, the times of day its run
+    started and ended: the key reached the X server somewhere in between."""
+
+    def __init__(self):
+        self.spans = []
+
+    def type(self, text):
+        for char in text:
+            start = now()
+            xdotool("type", char)
+            self.spans.append((start, now()))
+            # At a brisk human pace: each key rewrites five results, and a burst of their events
+            # faster than Orca takes them puts it in its flood mode, which drops notifications.
+            time.sleep(0.12)
+
+    def rest_before(self, when):
+        """The seconds from the last key that surely came before the time of day `when` to it,
+        at least (the key's run may have sent it later than it started); None before any key."""
+        starts = [start for start, end in self.spans if elapsed(end, when) >= 0]
+        return elapsed(starts[-1], when) if starts else None
+
+
+def check_each_after_a_pause(spoken, keys, what):
+    """Each (time of day, text) announcement came a pause after the last key before it, and
+    none repeats the one before it."""
+    for position, (when, text) in enumerate(spoken):
+        rest = keys.rest_before(when)
+        if rest is not None and rest < PAUSE_SECONDS:
+            raise Failure(f"{what}, Orca announced {text!r} {rest:.3f} s after a key, before the "
+                          f"pause of {PAUSE_SECONDS} s; it announced {[t for _, t in spoken]}")
+        check(position == 0 or text != spoken[position - 1][1],
+              f"{what}, Orca announced {text!r} twice in a row")
 
 
 def check(condition, message):
@@ -119,12 +149,14 @@ def run(form_path, transcript_path, caption):
     difference_name = fields["Edit10"]["name"]
     announcement = re.compile(re.escape(difference_name) + r" [0-9]")
     transcript = Transcript(transcript_path)
+    keys = Keys()
 
     def announced(difference):
         return lambda text: f"{difference_name} {difference}" in text
 
     def announcements(start, end):
-        return [text for _, text in transcript.utterances()[start:end] if announcement.search(text)]
+        return [(when, text) for when, text in transcript.utterances()[start:end]
+                if announcement.search(text)]
 
     def speaks_name(obj):
         # The name in full, then the role or the end of the utterance; a label spoken in its
@@ -135,7 +167,7 @@ def run(form_path, transcript_path, caption):
     # The window's first activation entered the unit price field.
     transcript.wait(0, speaks_name("Edit1"), f"the name {names['Edit1']!r} on entering the window")
 
-    # The example, typed field by field; the last value's last key is timed.
+    # The example, typed field by field.
     for position, obj in enumerate(TAB_ORDER):
         if position > 0:
             start = transcript.mark()
@@ -143,23 +175,18 @@ def run(form_path, transcript_path, caption):
             transcript.wait(start, speaks_name(obj), f"the name {names[obj]!r} on Tab")
         value = EXAMPLE[obj]
         if obj != TAB_ORDER[-1]:
-            type_text(value)
+            keys.type(value)
             continue
         # Tabbing here was a pause: row 1's difference is spoken before row 2's economy is typed.
         transcript.wait(0, announced(ROW_1_DIFFERENCE), f"the difference {ROW_1_DIFFERENCE}")
         last_field_start = transcript.mark()
-        type_text(value[:-1])
-        before_last_key = now()
-        type_text(value[-1])
+        keys.type(value)
 
+    # The example's difference last, each announcement on the way only after the keys rested.
     index = transcript.wait(last_field_start, announced(EXAMPLE_DIFFERENCE),
                             f"the difference {EXAMPLE_DIFFERENCE} after the typing")
-    when = transcript.utterances()[index][0]
-    check(elapsed(before_last_key, when) >= PAUSE_SECONDS,
-          f"the difference was spoken {elapsed(before_last_key, when):.3f} s after the last key, "
-          f"before the pause of {PAUSE_SECONDS} s")
-    spoken = announcements(last_field_start, index + 1)
-    check(len(spoken) == 1, f"while row 2's economy was typed, Orca announced {spoken}")
+    check_each_after_a_pause(announcements(last_field_start, index + 1), keys,
+                             "while row 2's economy was typed")
     transcript.silent(index + 1, announcement.search, "the difference had been announced already")
 
     # Once round the fields again: each value spoken whole right after the field's name.
@@ -177,22 +204,31 @@ def run(form_path, transcript_path, caption):
     # the new difference waits for the pause.
     xdotool("key", "End")
     start = transcript.mark()
-    type_text("5x")
-    transcript.wait(start, lambda text: FAILURE_MESSAGE in text, "the error box's text")
+    keys.type("5x")
+    box_index = transcript.wait(start, lambda text: FAILURE_MESSAGE in text, "the error box's text")
     check(any(caption in text for _, text in transcript.utterances()[start:]),
           f"the error box's caption {caption!r} was not spoken: "
           f"{[text for _, text in transcript.utterances()[start:]]}")
+    # Only a machine that stalled between the two keys for a pause announces the new difference
+    # before the box opens; then closing the box leaves nothing to announce.
+    before_box = announcements(start, box_index)
+    check_each_after_a_pause(before_box, keys, "before the error box opened")
+    check(not before_box or CHANGED_DIFFERENCE in before_box[-1][1],
+          f"before the error box opened, Orca announced {before_box}")
     # The box's button has the focus once Orca has read it out.
     transcript.wait(start, lambda text: text.startswith("OK "), "the error box's OK button")
-    transcript.silent(start, announcement.search, "the error box is open")
+    transcript.silent(box_index, announcement.search, "the error box is open")
     start = transcript.mark()
     closed = now()
     xdotool("key", "Return")
-    index = transcript.wait(start, announced(CHANGED_DIFFERENCE),
-                            f"the difference {CHANGED_DIFFERENCE} after the error box")
-    when = transcript.utterances()[index][0]
-    check(elapsed(closed, when) >= PAUSE_SECONDS,
-          f"the difference was spoken {elapsed(closed, when):.3f} s after the box was closed")
+    if before_box:
+        transcript.silent(start, announcement.search, "the difference had been announced already")
+    else:
+        index = transcript.wait(start, announced(CHANGED_DIFFERENCE),
+                                f"the difference {CHANGED_DIFFERENCE} after the error box")
+        when = transcript.utterances()[index][0]
+        check(elapsed(closed, when) >= PAUSE_SECONDS,
+              f"the difference was spoken {elapsed(closed, when):.3f} s after the box was closed")
 
     # Removing the "x" recalculates the same difference: nothing to announce. Removing the "5"
     # gives the example's difference back, which is announced once more.
@@ -202,7 +238,7 @@ def run(form_path, transcript_path, caption):
     xdotool("key", "BackSpace")
     index = transcript.wait(start, announced(EXAMPLE_DIFFERENCE),
                             f"the difference {EXAMPLE_DIFFERENCE} once more")
-    spoken = announcements(start, index + 1)
+    spoken = [text for _, text in announcements(start, index + 1)]
     check(len(spoken) == 1, f"after two Backspaces, Orca announced {spoken}")
 
 
