@@ -1,5 +1,5 @@
 // Runs a number of recalculations and nothing else worth counting, so that callgrind's
-// instruction counts can be divided by that number (tools/profile-recalculate.sh): on a shared
+// instruction counts can be divided by that number (tools/measure/profile-recalculate.sh): on a shared
 // machine a count of instructions is what shows work removed, where times move by a third.
 //   recalculate_count example|keystroke RUNS
 // example: the example's fields recalculated as they are; keystroke: row 2's economy changes

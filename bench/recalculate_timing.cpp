@@ -1,5 +1,5 @@
 // One recalculation, timed by the same code wherever it is built: natively and in WebAssembly
-// (under node), so that the two figures compare (tools/bench-web.sh runs both). The fields are
+// (under node), so that the two figures compare (tools/measure/bench-web.sh runs both). The fields are
 // those of BM_Recalculate in mirnavo_bench.cpp, with row 2's economy changed before each run as
 // a keystroke changes it (bench/web_recalculate_loop.mjs does the same through the page's
 // script). Prints the nanoseconds per recalculation of the median batch, in processor time (the

@@ -4,7 +4,7 @@
 //   node web_recalculate_browser.mjs core|core.js [PROCESSOR]
 // Prints the nanoseconds of wall time per recalculation (the median and the fastest batch), as
 // bench/recalculate_timing.cpp does. With PROCESSOR, the page's main thread runs on that
-// processor alone, where tools/bench-web.sh times the native program, and the rest of Chromium
+// processor alone, where tools/measure/bench-web.sh times the native program, and the rest of Chromium
 // on the other processors: a shared machine's processors can differ by a third in speed, and
 // the page's thread otherwise lands on either, so that one run's figure was half as high again
 // as the next one's. (Chromium as a whole on one processor would slow the page down: its other

@@ -30,7 +30,7 @@ qt_packages=(qt6-base-dev libqt6test6 libgl-dev)
 prepare_qt_sysroot() {
   local sysroot=$1
   if [ "$(cat "$sysroot/.packages" 2>/dev/null)" != "${qt_packages[*]}" ]; then
-    bash tools/target-sysroot.sh arm64 "$sysroot" "${qt_packages[@]}"
+    bash tools/lib/target-sysroot.sh arm64 "$sysroot" "${qt_packages[@]}"
     echo "${qt_packages[*]}" >"$sysroot/.packages"
   fi
 }

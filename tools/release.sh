@@ -22,7 +22,7 @@ if ! git diff --quiet HEAD --; then
 fi
 version=$(sed -n 's/^project(Mirnavo VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release.sh: no project version in CMakeLists.txt" >&2; exit 1; }
-python3 tools/check_versions.py "$version" . >&2
+python3 tools/checks/check_versions.py "$version" . >&2
 
 # What the Debian packaging itself needs; the package's build dependencies come from
 # debian/control below.

@@ -9,4 +9,4 @@ if [[ ! -f $site/index.html ]]; then
   echo "serve-web.sh: no page in $site; build it with: bash tools/build-web.sh" >&2
   exit 1
 fi
-exec python3 -u tools/serve_web.py "$port" "$site"
+exec python3 -u tools/lib/serve_web.py "$port" "$site"

@@ -10,7 +10,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Optional: a folder with the target's own Debian packages unpacked (Qt for the program), made by
-# tools/target-sysroot.sh; it then also gives the test programs their libraries under qemu.
+# tools/lib/target-sysroot.sh; it then also gives the test programs their libraries under qemu.
 set(MIRNAVO_TARGET_SYSROOT "" CACHE PATH "Unpacked Debian packages of the target architecture")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MIRNAVO_TARGET_SYSROOT)
 set(MIRNAVO_LIBRARY_ROOT /usr/${MIRNAVO_TARGET_TRIPLE})

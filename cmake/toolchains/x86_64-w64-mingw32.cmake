@@ -20,6 +20,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 find_program(MIRNAVO_WINE wine NO_CMAKE_FIND_ROOT_PATH)
 if(MIRNAVO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tools/wine-run.sh
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../tools/lib/wine-run.sh
                                     ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()

@@ -26,7 +26,7 @@ fail() {
 export XDG_RUNTIME_DIR=$work
 start_x_server "$work"
 start_accessibility_bus
-source "$here/../../tools/window-manager.sh"
+source "$here/../../tools/lib/window-manager.sh"
 start_window_manager
 pids+=("$wm_pid")
 

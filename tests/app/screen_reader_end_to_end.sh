@@ -39,7 +39,7 @@ export LOCPATH=$work/locale LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 LANGUAGE=
 
 start_x_server "$work"
 start_accessibility_bus
-source "$here/../../tools/window-manager.sh"
+source "$here/../../tools/lib/window-manager.sh"
 start_window_manager
 pids+=("$wm_pid")
 

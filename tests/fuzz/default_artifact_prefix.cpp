@@ -1,7 +1,7 @@
 // libFuzzer writes what it finds (crash-*, leak-*, timeout-*) into the folder it was started
 // in unless told otherwise, which for a run started by hand is often the source tree. This
 // gives every fuzz target a default under its build folder; an -artifact_prefix on the command
-// line (tools/fuzz.sh passes one) comes later and wins.
+// line (tools/checks/fuzz.sh passes one) comes later and wins.
 #include <cstring>
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-"""tools/check_versions.py on the tree itself and on small trees where one place disagrees.
+"""tools/checks/check_versions.py on the tree itself and on small trees where one place disagrees.
 
   test_check_versions.py VERSION SOURCE_DIR   (CMake's project version and the source tree)
 """
@@ -9,7 +9,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "checks"))
 import check_versions  # noqa: E402
 
 NEWS = "# news\n\n## {version} ({date})\n\nText.\n\n## 0.9.0 (2026-01-01)\n"

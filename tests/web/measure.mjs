@@ -1,7 +1,7 @@
 // Measures the page against its goals, in headless Chromium from a local server: what it
 // transfers (gzip -9 of each file the site serves, as a compressing server would send it),
 // the time from navigation to a working form, and layout shift; in Debian's chromium and in its
-// headless shell. tools/bench-web.sh times the recalculation.
+// headless shell. tools/measure/bench-web.sh times the recalculation.
 // Usage: node measure.mjs [RUNS]
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";

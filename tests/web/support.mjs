@@ -37,7 +37,7 @@ export async function serve(site = SITE) {
 // Debian's browsers, headless, with nothing of the machine's own profile. Chromium's flags keep
 // it from reaching out to the network, which is closed here. "chromium-headless-shell" is
 // Chromium's own headless shell (Debian's package of that name), which runs no hidden browser
-// window beside the page; tools/web-measure.sh times the page in both. `dark` starts Firefox with
+// window beside the page; tools/measure/web-measure.sh times the page in both. `dark` starts Firefox with
 // a dark theme, which it can only take from its settings (Chromium's pages take it from
 // emulateColours).
 export async function launch(name, { language = "en-US", dark = false } = {}) {

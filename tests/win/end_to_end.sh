@@ -31,7 +31,7 @@ pause=$(sed -n 's/.*kAnnouncementPauseMilliseconds = \([0-9]*\);.*/\1/p' \
   "$sources/shell_rules/result_announcement.h")
 [ -n "$pause" ] || { echo "FAIL: no announcement pause in shell_rules/result_announcement.h" >&2; exit 1; }
 
-source "$(dirname "$0")/../../tools/wine-japanese.sh"
+source "$(dirname "$0")/../../tools/lib/wine-japanese.sh"
 use_japanese_wine "$work"
 
 pids=()
@@ -121,7 +121,7 @@ planted_loaded() {
 # Wine starts its server on first use; started here, it does not inherit the output of a probe.
 wineserver -p >/dev/null 2>&1 </dev/null
 
-source "$(dirname "$(realpath "$0")")/../../tools/window-manager.sh"
+source "$(dirname "$(realpath "$0")")/../../tools/lib/window-manager.sh"
 start_window_manager
 pids+=("$wm_pid")
 wine "$download/FUEL.EXE" >"$work/program.log" 2>&1 &

@@ -33,7 +33,7 @@ publisher='The Mirnavo developers'
 
 # A fresh prefix: what an earlier run left behind must not pass for the installer's work.
 rm -rf "$work/wineprefix"
-source "$(dirname "$0")/../../tools/wine-japanese.sh"
+source "$(dirname "$0")/../../tools/lib/wine-japanese.sh"
 use_japanese_wine "$work"
 
 app=

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks Debian packages of another architecture, with everything they depend on, into a folder
 # that a cross build links against and qemu runs from:
-#   tools/target-sysroot.sh ARCH FOLDER PACKAGE...     e.g. arm64 build-qt/sysroot qt6-base-dev
+#   tools/lib/target-sysroot.sh ARCH FOLDER PACKAGE...     e.g. arm64 build-qt/sysroot qt6-base-dev
 # apt works on a private state in FOLDER.apt (its own package lists, an empty dpkg status), so
 # the machine's own packages and its dpkg architectures stay as they are.
 set -euo pipefail

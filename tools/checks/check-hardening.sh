@@ -11,7 +11,7 @@
 #   program can replace (the run-time libraries are linked in, so the program runs on a bare
 #   Windows).
 # Prints one line per check and exits non-zero if a required one fails.
-#   tools/check-hardening.sh BINARY
+#   tools/checks/check-hardening.sh BINARY
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then

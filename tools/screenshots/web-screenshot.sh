@@ -4,7 +4,7 @@
 # forced colours, the view shrunk by a keyboard) and sideways, a tablet, the error box.
 # Usage: web-screenshot.sh [FOLDER]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 out=$(realpath -m "${1:-build-web/screenshots}")
-bash tools/web-node-modules.sh
+bash tools/lib/web-node-modules.sh
 cd tests/web && exec node screenshot.mjs "$out"

@@ -2,7 +2,7 @@
 """Checks that the release notes, the AppStream metainfo and the Debian changelog all name the
 project's version (CMake's, the one place it is set) as their newest entry, with the same date.
 
-  tools/check_versions.py VERSION SOURCE_DIR
+  tools/checks/check_versions.py VERSION SOURCE_DIR
 """
 
 import email.utils

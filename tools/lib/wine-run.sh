@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows console program under Wine, headless, in a Wine prefix of its own:
-#   tools/wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+#   tools/lib/wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
 # The prefix is made on first use, under a lock because ctest starts several programs at once;
 # nothing is written to ~/.wine.
 set -euo pipefail

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Takes a screenshot of Mirnavo's window, title bar included, on a virtual X server with a
 # window manager, after typing values into the input fields in tab order.
-# Usage: bash tools/screenshot.sh [output.png] [dots-per-inch] [values]
+# Usage: bash tools/screenshots/screenshot.sh [output.png] [dots-per-inch] [values]
 #   defaults: docs/screenshot.png 96 "148.5 350 12.3 350 18.7" (the example values)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 if [ "${1:-}" != --inside-session ]; then
   out=$(realpath -m "${1:-docs/screenshot.png}")
@@ -35,7 +35,7 @@ source tests/app/desktop_session.sh
 export XDG_RUNTIME_DIR=$work
 start_x_server "$work"
 start_accessibility_bus
-source tools/window-manager.sh
+source tools/lib/window-manager.sh
 start_window_manager
 pids+=("$wm_pid")
 # Qt takes the screen's resolution from this resource, as on a desktop. Set while the window

@@ -1,4 +1,4 @@
-// Prints what tools/web-lighthouse.sh measured: per report, the four category scores, the
+// Prints what tools/measure/web-lighthouse.sh measured: per report, the four category scores, the
 // metrics, and every audit that did not pass, counted in the score or not.
 import { readFileSync } from "node:fs";
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the GUI tests under valgrind's memcheck on Qt's offscreen platform. Fails on any memory
-# error and on any block definitely lost.  Usage: tools/memcheck.sh [BUILD_DIR]   (default build)
+# error and on any block definitely lost.  Usage: tools/checks/memcheck.sh [BUILD_DIR]   (default build)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 bash tools/install-packages.sh valgrind
 build=${1:-build}
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen

@@ -7,7 +7,7 @@
 # build-prof/); with OUT_DIR, keeps the callgrind files there for callgrind_annotate.
 # Usage: profile-recalculate.sh [BUILD_DIR [OUT_DIR]]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 bash tools/install-packages.sh valgrind
 build=${1:-build-prof}
 out=${2:-}

@@ -17,7 +17,7 @@
 # table shows the medians, the summary both.
 # Usage: bench-web.sh [ROUNDS]. Builds what it needs in build-release/ and build-web/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 rounds=${1:-5}
 
 # The builds' output goes to a log, shown only when a build fails.
@@ -30,7 +30,7 @@ build cmake -S . -B build-web -DMIRNAVO_BUILD_BENCHMARKS=ON
 build cmake --build build-web --target recalculate_timing mirnavo_site -j "$(nproc)"
 build cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 build cmake --build build-release --target recalculate_timing -j "$(nproc)"
-build bash tools/web-node-modules.sh
+build bash tools/lib/web-node-modules.sh
 
 # The processor that the programs, and the page's thread in Chromium, run on.
 pin=()

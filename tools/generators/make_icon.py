@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's icon, a fuel drop, and writes it as a 32x32, 256-colour .ico.
 
-Usage: python3 tools/make_icon.py app/mainicon.ico
+Usage: python3 tools/generators/make_icon.py app/mainicon.ico
 Only the standard library: the file format is written by hand.
 """
 import struct

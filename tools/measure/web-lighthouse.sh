@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Audits the built page (tools/build-web.sh) with Lighthouse, pinned in tools/lighthouse, in
+# Audits the built page (tools/build-web.sh) with Lighthouse, pinned in tools/measure/lighthouse, in
 # Debian's chromium, headless, against the site served locally (tools/serve-web.sh): the mobile
 # and the desktop preset. Prints each preset's four scores, its metrics and the audits that did
 # not pass; keeps the JSON reports in build-web/lighthouse/. Usage: web-lighthouse.sh [SITE]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 lists=(web-measure)
 command -v npm >/dev/null || lists+=(node)
 bash tools/install-packages.sh "${lists[@]}" >&2
@@ -12,7 +12,7 @@ site=${1:-}
 [[ -n $site ]] || site=$(bash tools/build-web.sh | tail -n 1)
 reports=build-web/lighthouse
 mkdir -p "$reports"
-(cd tools/lighthouse && [ -d node_modules ] || npm ci --no-audit --no-fund --ignore-scripts >&2)
+(cd tools/measure/lighthouse && [ -d node_modules ] || npm ci --no-audit --no-fund --ignore-scripts >&2)
 
 server_log=$(mktemp)
 bash tools/serve-web.sh 0 "$site" >"$server_log" &
@@ -33,8 +33,8 @@ flags+=" --disable-component-update --disable-sync --disable-default-apps"
 for preset in mobile desktop; do
   preset_option=()
   [[ $preset == mobile ]] || preset_option=(--preset="$preset")
-  CHROME_PATH=/usr/bin/chromium tools/lighthouse/node_modules/.bin/lighthouse "$url" \
+  CHROME_PATH=/usr/bin/chromium tools/measure/lighthouse/node_modules/.bin/lighthouse "$url" \
     "${preset_option[@]}" --chrome-flags="$flags" --output=json \
     --output-path="$reports/$preset.json" --quiet
 done
-node tools/lighthouse/summary.mjs "$reports/mobile.json" "$reports/desktop.json"
+node tools/measure/lighthouse/summary.mjs "$reports/mobile.json" "$reports/desktop.json"

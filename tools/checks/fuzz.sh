@@ -3,9 +3,9 @@
 # UndefinedBehaviorSanitizer in a build directory of their own (build-fuzz), and runs each for a
 # bounded time, as many at once as there are processors. Fails if any finds a fault; the input
 # that caused it is kept under build-fuzz/artifacts/<target>/.
-#   tools/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
+#   tools/checks/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 case "$seconds" in '' | *[!0-9]*) echo "usage: $0 [seconds per target]" >&2; exit 2 ;; esac
 bash tools/install-packages.sh fuzz

@@ -2,9 +2,9 @@
 # Measures Mirnavo's start-up against a bare Qt window (one window, one line edit): the median
 # time from exec until the window is mapped and the median peak resident memory, started
 # alternately under one Xvfb. A benchmark, not a test: it prints figures and fails only if a
-# program does not start.  Usage: tools/bench-startup.sh [RUNS] [BUILD_DIR]
+# program does not start.  Usage: tools/measure/bench-startup.sh [RUNS] [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 runs=${1:-15}
 build=${2:-build}
 probe=$build/bench/startup_probe

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the Windows program's window under Wine, title bar included, on a
 # virtual X server with a window manager, after typing the example values into the input fields.
-# Usage: bash tools/windows-screenshot.sh [output.png] [dots-per-inch]
+# Usage: bash tools/screenshots/windows-screenshot.sh [output.png] [dots-per-inch]
 #        (defaults: docs/screenshot-windows.png 96)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 if [ "${1:-}" != --inside-xvfb ]; then
   out=$(realpath -m "${1:-docs/screenshot-windows.png}")
@@ -19,7 +19,7 @@ out=$2
 dpi=$3
 exe=$4
 work=$PWD/build-windows/screenshot
-source tools/wine-japanese.sh
+source tools/lib/wine-japanese.sh
 use_japanese_wine "$work"
 # The screen resolution Wine reports to programs.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
@@ -32,7 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source tools/window-manager.sh
+source tools/lib/window-manager.sh
 start_window_manager
 pids+=("$wm_pid")
 wine "$exe" &
