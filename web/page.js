@@ -41,7 +41,7 @@ try {
     separatorsOfWorker = data;
     if (core !== null && !numberFormatRead) readNumberFormat(data);
   };
-  worker.postMessage(navigator.language);
+  worker.postMessage(browserLanguages());
 } catch {
   // No worker: the first change reads them.
 }
@@ -181,7 +181,14 @@ async function share() {
   }
 }
 
-function readNumberFormat({ decimal, group } = numberSeparators(navigator.language)) {
+// The language the browser reports first, then the rest of its list; any of them may be no
+// language tag at all (numberSeparators skips those).
+function browserLanguages() {
+  const { language, languages } = navigator;
+  return [language, ...(Array.isArray(languages) ? languages : [])];
+}
+
+function readNumberFormat({ decimal, group } = numberSeparators(browserLanguages())) {
   numberFormatRead = true;
   performance.mark("mirnavo-number-format");
   const { texts } = core.setNumberLocale(decimal, group);
