@@ -236,6 +236,14 @@ async function start() {
   window.addEventListener("resize", () => {
     if (fields.includes(document.activeElement)) document.activeElement.scrollIntoView({ block: "nearest" });
   });
+  // WebKit sets fields marked autocomplete="off" back to their default text in a task of its
+  // own after it brings the page back from its back-forward cache; the core still holds what
+  // they showed.
+  window.addEventListener("pageshow", async (event) => {
+    if (!event.persisted) return;
+    await nextTask();
+    fields.forEach((field, i) => showText(field, core.fieldText(i)));
+  });
   // Enter has no function in the window: the form never submits.
   form.addEventListener("submit", (event) => event.preventDefault());
   await nextTask();
