@@ -8,8 +8,10 @@
 // as the page does, recalculateField), sometimes several fields at once, a result field the page
 // overwrote, or no change at all (recalculate with all ten texts). Texts mix
 // ASCII digits and separators, full-width forms, U+2212, ideographic spaces, lone surrogates,
-// emoji and combining marks, from 0 up to 100,000 characters. A run is fixed by its seed; a
-// mismatch prints the seed and the step, and the same command with --seed repeats it.
+// emoji and combining marks, from 0 up to 100,000 characters. A run is fixed by its seed, which
+// it prints first (without --seed, one from the clock, for long runs that look further than
+// the fixed seeds of ctest); a mismatch prints the seed and the step, and the same command with
+// --seed repeats it.
 //
 // Lone surrogates: core.js hands the module TextEncoder's bytes, in which each lone surrogate is
 // U+FFFD, and JSON cannot carry one to the native tool as UTF-8. Both sides therefore get the
@@ -29,6 +31,7 @@ const option = (name, fallback) => {
 };
 const steps = option('--steps', 100000);
 const seed = option('--seed', Date.now() % 2 ** 32) >>> 0;
+console.log(`differential fuzz: seed ${seed}`);
 const BATCH = 2000;
 
 // sfc32, seeded through splitmix32: fast, and the same sequence on every host.

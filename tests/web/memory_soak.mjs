@@ -62,13 +62,23 @@ const press = ([field, text]) => {
   }
   ++done;
 };
+// Every round runs the same keystrokes from the same texts, so it opens as many error boxes as
+// the first one did, and that is some: the failures' paths are part of what must not grow.
+let boxesPerRound = null;
+const pressRound = () => {
+  const before = boxes;
+  for (const keystroke of round()) press(keystroke);
+  boxesPerRound ??= boxes - before;
+  assert.equal(boxes - before, boxesPerRound, `error boxes in the round ending at keystroke ${done}`);
+};
 
 // Rounds until the first thousand keystrokes are past; the state there is the reference.
-while (done < 1000) for (const keystroke of round()) press(keystroke);
+while (done < 1000) pressRound();
+assert.ok(boxesPerRound > 0, 'the script opened no error box');
 const reference = { at: done, use: core.memoryUse(), texts: page.slice() };
 let highest = { ...reference.use };
 while (done < keystrokes) {
-  for (const keystroke of round()) press(keystroke);
+  pressRound();
   const use = core.memoryUse();
   for (const key of Object.keys(highest)) highest[key] = Math.max(highest[key], use[key]);
 }
