@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The page in real browsers: installs what is missing (Debian's Chromium and Firefox ESR,
-# Node.js, the test's npm packages from tests/web/package-lock.json), builds the page with
-# tools/build-web.sh and runs tests/web in both browsers, headless. No browser is downloaded.
+# The page in real browsers: installs what is missing (Debian's Chromium and Firefox ESR, its
+# WebKitGTK with WebKitWebDriver, Node.js, the test's npm packages from
+# tests/web/package-lock.json), builds the page with tools/build-web.sh and runs tests/web in
+# Chromium and Firefox, headless, then in WebKit under a virtual X server and a D-Bus session of
+# its own. No browser is downloaded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lists=(web-test)
@@ -18,4 +20,6 @@ node tests/web/session_vectors.mjs "$module" tests/vectors/session.jsonl
 export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_HEADLESS_SHELL_DOWNLOAD=1
 (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts)
 (cd tests/web && MIRNAVO_SITE=$site npm test)
+echo "web-test: Chromium and Firefox done at $((SECONDS - start)) s"
+(cd tests/web && MIRNAVO_SITE=$site MIRNAVO_BROWSERS=webkit xvfb-run -a dbus-run-session -- npm test)
 echo "web-test: passed in $((SECONDS - start)) s"

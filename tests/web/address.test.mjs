@@ -1,5 +1,5 @@
 // A comparison in the page's address, the Share button, the content security policy, and the
-// site served from a folder of a host, in Debian's Chromium and Firefox ESR, headless.
+// site served from a folder of a host, in Debian's Chromium, Firefox ESR and WebKitGTK.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -7,8 +7,11 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { describe, test } from "node:test";
 import {
+  BOTH_ROWS,
   BROWSERS,
+  NOT_A_NUMBER,
   ROOT,
+  ROW1,
   SITE,
   WAIT,
   focused,
@@ -18,14 +21,11 @@ import {
   ready,
   serve,
   shiftTab,
-  takeViolations,
+  takeViolationsOf,
   texts,
   waitForTexts,
 } from "./support.mjs";
 
-const ROW1 = ["150", "100", "0", "15", "0", "6.67", "0", "1000.50", "0", "1000.5"];
-const BOTH_ROWS = ["150", "100", "100", "15", "20", "6.67", "5.00", "1000.50", "750.00", "250.5"];
-const NOT_A_NUMBER = "String型から Double 型へのバリアント型変換はできません.";
 const COPIED = "アドレスをコピーしました";
 
 // A page at the address that counts the error boxes it opens.
@@ -117,7 +117,7 @@ for (const name of BROWSERS) {
           }
           // Shown as text only, and the address as it was opened.
           assert.equal(await page.$$eval("#Form1 b, #Form1 img, body > img", (found) => found.length), 0);
-          assert.equal(new URL(page.url()).search, new URL(session.server.url + query).search);
+          assert.equal(new URL(await page.url()).search, new URL(session.server.url + query).search);
           await page.close();
         });
       }
@@ -134,8 +134,8 @@ for (const name of BROWSERS) {
           if (key) await page.keyboard.press(key);
           await page.keyboard.type(text);
         }
-        await waitForTexts(page, BOTH_ROWS);
-        assert.equal(new URL(page.url()).search, "?p=150&d1=100&e1=15&d2=100&e2=20");
+        assert.deepEqual(await waitForTexts(page, BOTH_ROWS), BOTH_ROWS);
+        assert.equal(new URL(await page.url()).search, "?p=150&d1=100&e1=15&d2=100&e2=20");
         assert.equal(await page.evaluate(() => history.length), entries);
         // Without waiting for a load event, which Firefox's driver does not report here.
         await page.evaluate(() => history.back());
@@ -180,7 +180,7 @@ for (const name of BROWSERS) {
         { what: "the sheet refusing", sheet: "NotAllowedError", shared: true, status: COPIED },
       ];
       for (const { what, sheet, shared, status } of sheets) {
-        test(`Share, ${what}`, async () => {
+        test(`Share, ${what}`, { skip: name === "webkit" && "MiniBrowser's clipboard is not the tests' to read" }, async () => {
           const page = await newPage(session.browser);
           await page.setViewport({ width: 360, height: 640 });
           const query = "?p=150&d1=100&e1=15";
@@ -263,7 +263,7 @@ for (const name of BROWSERS) {
         const deadline = Date.now() + WAIT.timeout;
         let seen = [];
         while (seen.length < 4 && Date.now() < deadline) {
-          seen = seen.concat(takeViolations());
+          seen = seen.concat(await takeViolationsOf(page));
           if (seen.length < 4) await new Promise((resolve) => setTimeout(resolve, 50));
         }
         const directives = seen.map((line) => line.split(" ")[1]).sort();

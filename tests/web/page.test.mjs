@@ -1,4 +1,4 @@
-// The built page in Debian's Chromium and Firefox ESR, headless, typed into with key events.
+// The built page in Debian's Chromium, Firefox ESR and WebKitGTK, typed into with key events.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readdirSync, rmSync, utimesSync, writeFileSync } from "node:fs";
@@ -10,6 +10,7 @@ import {
   BOTH_ROWS_COMMA,
   BROWSERS,
   FIELDS,
+  NARROWEST,
   NOT_A_NUMBER,
   PHONE,
   ROOT,
@@ -26,6 +27,7 @@ import {
   ready,
   recalculations,
   serve,
+  serveAndLaunch,
   shiftTab,
   takeViolations,
   texts,
@@ -39,10 +41,16 @@ import {
 async function composingPage(browser, url) {
   const page = await open(browser, url);
   await typeExample(page);
-  await waitForTexts(page, ROW1);
+  assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
   await shiftTab(page);
   await countRecalculations(page);
   return page;
+}
+
+// Makes the page's navigator report these languages, in the page or before its scripts run.
+function reportLanguages(language, languages) {
+  Object.defineProperty(Navigator.prototype, "language", { get: () => language, configurable: true });
+  Object.defineProperty(Navigator.prototype, "languages", { get: () => languages, configurable: true });
 }
 
 function errorBox(page) {
@@ -103,7 +111,7 @@ for (const name of BROWSERS) {
     test("a result wider than its field shows from its first character when rewritten", async () => {
       const page = await open(browser, server.url);
       await typeExample(page);
-      await waitForTexts(page, ROW1);
+      assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
       const scrollOf = (id) => page.$eval(`#${id}`, (f) => f.scrollLeft);
       // Round to Edit1, its text selected, and a unit price that makes row 1's cost long.
       for (let i = 0; i < 3; i++) await page.keyboard.press("Tab");
@@ -124,7 +132,7 @@ for (const name of BROWSERS) {
         // Only a row that is filled in reads its fields: the example first, then a letter
         // typed into row 1's economy "15", between its digits.
         await typeExample(page);
-        await waitForTexts(page, ROW1);
+        assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
         await page.keyboard.press("ArrowLeft");
         await page.keyboard.type("x");
         await waitForErrorBox(page, true);
@@ -234,11 +242,9 @@ for (const name of BROWSERS) {
     test("a language change rewrites the results' separator, and later rows read them right", async () => {
       const page = await open(browser, server.url);
       await typeExample(page, { bothRows: true });
-      await waitForTexts(page, BOTH_ROWS);
-      await page.evaluate(() => {
-        Object.defineProperty(Navigator.prototype, "language", { get: () => "de-DE", configurable: true });
-        window.dispatchEvent(new Event("languagechange"));
-      });
+      assert.deepEqual(await waitForTexts(page, BOTH_ROWS), BOTH_ROWS);
+      await page.evaluate(reportLanguages, "de-DE", ["de-DE"]);
+      await page.evaluate(() => window.dispatchEvent(new Event("languagechange")));
       assert.deepEqual(await waitForTexts(page, BOTH_ROWS_COMMA), BOTH_ROWS_COMMA);
       // Row 2 is skipped now and keeps its cost, which the difference reads with the comma.
       // Into row 2's economy again, its text selected, and "0" over it: one change.
@@ -248,20 +254,45 @@ for (const name of BROWSERS) {
       const skipped = ["150", "100", "100", "15", "0", "6,67", "5,00", "1000,50", "750,00", "250,5"];
       assert.deepEqual(await waitForTexts(page, skipped), skipped);
       assert.equal(await page.$eval("#ErrorBox", (box) => box.open), false);
+      // A language that no tag names, and nothing else: the page's own format again.
+      await page.evaluate(reportLanguages, "C", ["C"]);
+      await page.evaluate(() => window.dispatchEvent(new Event("languagechange")));
+      const point = ["150", "100", "100", "15", "0", "6.67", "5.00", "1000.50", "750.00", "250.5"];
+      assert.deepEqual(await waitForTexts(page, point), point);
+      assert.equal(await page.$eval("#ErrorBox", (box) => box.open), false);
       await page.close();
     });
+
+    // What a browser hands over may be its process's locale as it stands (WebKitGTK under
+    // LANG=C.UTF-8 reports "C"): the first of its languages that is a language tag counts, and
+    // where none is, the page's own format.
+    const reported = [
+      { language: "C", languages: ["C"], expected: BOTH_ROWS },
+      { language: "", languages: [], expected: BOTH_ROWS },
+      { language: "en_US.UTF-8", languages: ["en_US.UTF-8", "de-DE"], expected: BOTH_ROWS_COMMA },
+    ];
+    for (const { language, languages, expected } of reported) {
+      test(`the language reported as ${JSON.stringify(language)} of ${JSON.stringify(languages)}: the example's results`, async () => {
+        const page = await open(browser, server.url, { init: reportLanguages, initArgs: [language, languages] });
+        assert.deepEqual(await page.evaluate(() => [navigator.language, navigator.languages]), [language, languages]);
+        await typeExample(page, { bothRows: true });
+        assert.deepEqual(await waitForTexts(page, expected), expected);
+        assert.equal(await page.$eval("#ErrorBox", (box) => box.open), false);
+        await page.close();
+      });
+    }
 
     test("a reload or a return through history shows the typed inputs with their results", async () => {
       const page = await open(browser, server.url);
       await typeExample(page);
-      await waitForTexts(page, ROW1);
+      assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
       // Row 1's economy again, now "0": row 1 keeps its results, which a reload, computing from
       // the address, would not have; the browser's restored texts are not taken either.
       await shiftTab(page);
       await page.keyboard.press("Tab");
       await page.keyboard.type("0");
       const zeroed = ["150", "100", "0", "0", "0", ...ROW1.slice(5)];
-      await waitForTexts(page, zeroed);
+      assert.deepEqual(await waitForTexts(page, zeroed), zeroed);
       await page.reload();
       await ready(page);
       assert.deepEqual(await texts(page), ["150", "100", ...ZEROS.slice(2)]);
@@ -280,7 +311,7 @@ for (const name of BROWSERS) {
       await page.close();
     });
 
-    test("at 360×640 the whole form is visible without scrolling sideways", async () => {
+    test("at 360×640 the whole form is visible without scrolling sideways", { skip: name === "webkit" && `MiniBrowser's window is no narrower than ${NARROWEST} px` }, async () => {
       const page = await open(browser, server.url, { width: 360, height: 640 });
       const layout = await page.evaluate(() => {
         const box = document.getElementById("Form1").getBoundingClientRect();
@@ -302,7 +333,7 @@ for (const name of BROWSERS) {
     });
 
     for (const [layout, viewport] of [["the window", {}], ["the touch layout", PHONE]]) {
-      test(`in ${layout}, each field's accessible name from the accessibility tree is the form's`, async () => {
+      test(`in ${layout}, each field's accessible name from the accessibility tree is the form's`, { skip: name === "webkit" && "classic WebDriver has no accessibility queries" }, async () => {
         const page = await open(browser, server.url, viewport);
         const form = formAccessibility();
         for (const id of FIELDS) {
@@ -384,7 +415,9 @@ for (const name of BROWSERS) {
         const box = await errorBox(page);
         assert.equal(box.modal, true);
         assert.equal(box.caption, "Mirnavo");
-        assert.notEqual(box.text, "", "the box says why");
+        // The engine's own words for a file that is no module: each names the magic number that
+        // a WebAssembly module starts with.
+        assert.match(box.text, /magic|\\0asm/i, "the box says why");
         assert.deepEqual(
           await page.evaluate(() => {
             const form = document.getElementById("Form1");
@@ -414,7 +447,22 @@ for (const name of BROWSERS) {
     });
   });
 
-  describe(`${name} with the language de-DE`, () => {
+  if (name === "webkit") {
+    // Debian's default where no locale was chosen: WebKitGTK reports the language "C".
+    describe("webkit under the locale C.UTF-8", () => {
+      const session = serveAndLaunch(name, { locale: "C.UTF-8" });
+      test("the example typed gives its results", async () => {
+        const page = await open(session.browser, session.server.url);
+        assert.deepEqual(await page.evaluate(() => [navigator.language, navigator.languages]), ["C", ["C"]]);
+        await typeExample(page, { bothRows: true });
+        assert.deepEqual(await waitForTexts(page, BOTH_ROWS), BOTH_ROWS);
+        await page.close();
+      });
+    });
+  }
+
+  // WebKitGTK takes its language from the process's locale, and Debian generates no de_DE.
+  describe(`${name} with the language de-DE`, { skip: name === "webkit" && "no de_DE locale for WebKitGTK" }, () => {
     let browser;
     let server;
     before(async () => {

@@ -3,7 +3,7 @@
 // and forced colours, and the error box. Usage: node screenshot.mjs OUTPUT_FOLDER
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { BROWSERS, PHONE, WAIT, emulateColours, launch, open, serve } from "./support.mjs";
+import { BROWSERS, NARROWEST, PHONE, WAIT, emulateColours, launch, open, serve } from "./support.mjs";
 
 const out = path.resolve(process.argv[2] ?? "web-screenshots");
 mkdirSync(out, { recursive: true });
@@ -35,14 +35,17 @@ async function typeExample(page) {
 const server = await serve();
 try {
   for (const name of BROWSERS) {
-    // Firefox takes its dark theme at launch, so its dark shots have a browser of their own.
-    for (const dark of name === "firefox" ? [false, true] : [false]) {
+    // Firefox and WebKit take their dark theme at launch, so their dark shots have a browser of
+    // their own.
+    for (const dark of name === "chromium" ? [false] : [false, true]) {
       const browser = await launch(name, { dark });
       try {
         for (const shot of SHOTS) {
           if (name !== "chromium" && shot.chromiumOnly) continue;
-          if (name === "firefox" && dark !== (shot.colours === "dark")) continue;
-          const page = await open(browser, server.url, shot);
+          if (name !== "chromium" && dark !== (shot.colours === "dark")) continue;
+          // MiniBrowser's window is no narrower than NARROWEST.
+          const size = name === "webkit" ? { ...shot, width: Math.max(shot.width, NARROWEST) } : shot;
+          const page = await open(browser, server.url, size);
           if (name === "chromium" && shot.colours) {
             await emulateColours(page, shot.colours);
           }

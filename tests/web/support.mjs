@@ -8,10 +8,17 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, afterEach, before } from "node:test";
 import puppeteer from "puppeteer-core";
+import { launchWebKit, watchSite } from "./webkit.mjs";
+
+export { NARROWEST } from "./webkit.mjs";
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-export const SITE = process.env.MIRNAVO_SITE ?? path.join(ROOT, "build-web/site");
+// "webkit" runs on its own (tools/web-test.sh runs it under an X server): its tests serve a copy
+// of the site that records for them what Chromium and Firefox report through their drivers.
 export const BROWSERS = (process.env.MIRNAVO_BROWSERS ?? "chromium,firefox").split(",");
+const BUILT_SITE = process.env.MIRNAVO_SITE ?? path.join(ROOT, "build-web/site");
+const VIOLATION = "securitypolicyviolation:";
+export const SITE = BROWSERS.includes("webkit") ? watchSite(BUILT_SITE, VIOLATION) : BUILT_SITE;
 export const WAIT = { timeout: 15000 };
 
 // tools/serve-web.sh on a free port; stop() ends it, which is the network going away.
@@ -37,10 +44,20 @@ export async function serve(site = SITE) {
 // Debian's browsers, headless, with nothing of the machine's own profile. Chromium's flags keep
 // it from reaching out to the network, which is closed here. "chromium-headless-shell" is
 // Chromium's own headless shell (Debian's package of that name), which runs no hidden browser
-// window beside the page; tools/measure/web-measure.sh times the page in both. `dark` starts Firefox with
-// a dark theme, which it can only take from its settings (Chromium's pages take it from
+// window beside the page; tools/measure/web-measure.sh times the page in both. `dark` starts
+// Firefox or WebKit with a dark theme, which they take only at launch (Chromium's pages take it from
 // emulateColours).
-export async function launch(name, { language = "en-US", dark = false } = {}) {
+// WebKitGTK takes its language from the process's locale, which `locale` sets as it is (for
+// example "C.UTF-8"); by default it is the language's.
+export async function launch(name, { language = "en-US", dark = false, locale } = {}) {
+  if (name === "webkit") {
+    return launchWebKit({
+      locale: locale ?? `${language.replace("-", "_")}.UTF-8`,
+      dark,
+      site: SITE,
+      onViolation: (line) => violations.push(line),
+    });
+  }
   if (name === "chromium" || name === "chromium-headless-shell") {
     const args = [
       "--disable-gpu",
@@ -81,12 +98,13 @@ export async function launch(name, { language = "en-US", dark = false } = {}) {
 
 // What the page's content security policy refused, in every page that newPage made, until taken.
 const violations = [];
-const VIOLATION = "securitypolicyviolation:";
 
 // A fresh tab whose refusals by the content security policy are kept for takeViolations: the
 // browser reports each as an event in the page, which passes it on as a console message.
 export async function newPage(browser) {
   const page = await browser.newPage();
+  // WebKit's pages record their refusals themselves (webkit.mjs).
+  if (!("on" in page)) return page;
   page.on("console", (message) => {
     if (message.text().startsWith(VIOLATION)) violations.push(message.text());
   });
@@ -100,6 +118,13 @@ export async function newPage(browser) {
 
 export function takeViolations() {
   return violations.splice(0);
+}
+
+// The same, once WebKit's page has handed over what it recorded (Chromium and Firefox report
+// each refusal as it comes).
+export async function takeViolationsOf(page) {
+  await page.collectViolations?.();
+  return takeViolations();
 }
 
 // The server and a browser for the tests of the enclosing describe block: started before its
@@ -120,10 +145,10 @@ export function serveAndLaunch(name, options) {
 }
 
 // A fresh page at the address, once the form has become live.
-// init: a function that runs in the page before any of its own scripts.
-export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1, isMobile = false, hasTouch = false, init } = {}) {
+// init: a function that runs in the page before any of its own scripts, with the arguments initArgs.
+export async function open(browser, url, { width = 800, height = 600, deviceScaleFactor = 1, isMobile = false, hasTouch = false, init, initArgs = [] } = {}) {
   const page = await newPage(browser);
-  if (init) await page.evaluateOnNewDocument(init);
+  if (init) await page.evaluateOnNewDocument(init, ...initArgs);
   await page.setViewport({ width, height, deviceScaleFactor, isMobile, hasTouch });
   await page.goto(url);
   await ready(page);
@@ -218,8 +243,8 @@ export function texts(page) {
   return page.evaluate((ids) => ids.map((id) => document.getElementById(id).value), FIELDS);
 }
 
-// Waits until every field reads as expected, then returns the texts (or the last ones read,
-// for the failure's message).
+// Waits until every field reads as expected, then returns the texts. A wait that runs out
+// fails with the texts the fields hold against those expected.
 export async function waitForTexts(page, expected) {
   try {
     await page.waitForFunction(
@@ -228,8 +253,9 @@ export async function waitForTexts(page, expected) {
       FIELDS,
       expected,
     );
-  } catch {
-    // The comparison below reports what the fields hold.
+  } catch (timeout) {
+    assert.deepEqual(await texts(page), expected, `the fields after ${WAIT.timeout} ms`);
+    throw timeout;
   }
   return texts(page);
 }

@@ -1,4 +1,4 @@
-// The page on phones and in the user's colours, in Debian's Chromium and Firefox ESR, headless:
+// The page on phones and in the user's colours, in Debian's Chromium, Firefox ESR and WebKitGTK:
 // the touch layout and its sizes as laid out, a rotation, the dark and the forced colours with
 // an axe-core scan each, and what a screen reader hears of the results.
 import assert from "node:assert/strict";
@@ -7,9 +7,11 @@ import {
   BOTH_ROWS,
   BROWSERS,
   FIELDS,
+  NARROWEST,
   NOT_A_NUMBER,
   PHONE,
   ROW1,
+  SITE,
   WAIT,
   axeScan,
   countRecalculations,
@@ -25,12 +27,15 @@ import {
   waitForErrorBox,
   waitForTexts,
 } from "./support.mjs";
+import { loadModuleCore } from "./module_core.mjs";
 
 // The window's reading order, row by row: the touch layout's order from top to bottom.
 const READING_ORDER = ["Edit1", "Edit2", "Edit4", "Edit6", "Edit8", "Edit3", "Edit5", "Edit7", "Edit9", "Edit10"];
 // Tab from row 2's economy, the last input field.
 const TAB_ORDER = ["Edit1", "Edit2", "Edit4", "Edit3", "Edit5"];
 const ANNOUNCED = "燃料代金差 1000.5";
+// How long the typing pauses before the difference is told, as the page's module says.
+const PAUSE = (await loadModuleCore(SITE)).announcementPause;
 
 // The form as laid out: each field's box and text size, the labels on screen, and how wide the
 // document is against the view.
@@ -53,10 +58,6 @@ function layout(page) {
       rightmost: Math.max(...[...form.querySelectorAll("*")].filter(shown).map((e) => e.getBoundingClientRect().right)),
     };
   });
-}
-
-function isTouchLayout(found) {
-  return found.labels.some((l) => l.for === "Edit3");
 }
 
 // Waits until the page has taken the layout of the viewport just set.
@@ -94,7 +95,7 @@ function heard(page) {
 // long enough that a pending announcement would have been made.
 async function letPausePass(page) {
   await page.evaluate(() => (window.quietSince = Math.max(performance.now(), ...events.map((e) => e.at))));
-  await page.waitForFunction(() => performance.now() - window.quietSince > 2 * 700, WAIT);
+  await page.waitForFunction((pause) => performance.now() - window.quietSince > 2 * pause, WAIT, PAUSE);
 }
 
 async function waitToHear(page, text) {
@@ -116,12 +117,14 @@ for (const name of BROWSERS) {
   describe(name, () => {
     const session = serveAndLaunch(name);
     const open = (viewport, browser = session.browser) => openPage(browser, session.server.url, viewport);
+    // MiniBrowser's window is no narrower than NARROWEST: WebKit's phone is that wide.
+    const phone = name === "webkit" ? { ...PHONE, width: NARROWEST } : PHONE;
 
     describe("on a phone", () => {
 
-      for (const width of [360, 320]) {
+      for (const width of name === "webkit" ? [NARROWEST] : [360, 320]) {
         test(`${width} pixels wide: the touch layout, its sizes, the example, Tab and the error box`, async (t) => {
-          const page = await open({ ...PHONE, width });
+          const page = await open({ ...phone, width });
           const found = await layout(page);
           t.diagnostic(JSON.stringify({ width, fields: found.fields, labels: found.labels.map((l) => [l.text, l.size]) }));
           assert.equal(found.view.width, width);
@@ -178,9 +181,9 @@ for (const name of BROWSERS) {
       }
 
       test("with the view shrunk to 360×300, the field typed in and the difference are both in view", async () => {
-        const page = await open(PHONE);
+        const page = await open(phone);
         await typeExample(page, { bothRows: true });
-        await waitForTexts(page, BOTH_ROWS);
+        assert.deepEqual(await waitForTexts(page, BOTH_ROWS), BOTH_ROWS);
         assert.equal((await focused(page)).id, "Edit5");
         await page.evaluate(() => {
           // Inside the view, and what is drawn at its middle is the field itself.
@@ -191,7 +194,7 @@ for (const name of BROWSERS) {
           };
         });
         // The screen keyboard comes up.
-        await page.setViewport({ ...PHONE, height: 300 });
+        await page.setViewport({ ...phone, height: 300 });
         const wanted = () => window.innerHeight === 300 && inView("Edit5") && inView("Edit10");
         await page.waitForFunction(wanted, WAIT).catch(() => {});
         assert.deepEqual(
@@ -203,9 +206,9 @@ for (const name of BROWSERS) {
       });
 
       test("turned to 640×360 and back, the layout changes and the texts, focus and selection stay", async () => {
-        const page = await open(PHONE);
+        const page = await open(phone);
         await typeExample(page);
-        await waitForTexts(page, ROW1);
+        assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
         // Row 1's economy "15" with its "5" selected.
         await page.keyboard.down("Shift");
         await page.keyboard.press("ArrowLeft");
@@ -213,10 +216,15 @@ for (const name of BROWSERS) {
         const before = await focused(page);
         assert.deepEqual(before, { id: "Edit4", start: 1, end: 2, text: "15" });
         await countRecalculations(page);
-        for (const [viewport, touch] of [[{ ...PHONE, width: 640, height: 360, isLandscape: true }, false], [PHONE, true]]) {
+        for (const [viewport, touch] of [[{ ...phone, width: 640, height: 360, isLandscape: true }, false], [phone, true]]) {
           await page.setViewport(viewport);
           await waitForLayout(page, touch);
-          assert.equal(isTouchLayout(await layout(page)), touch);
+          // Row 1's economy on the line below its distance on a phone held upright, beside it in
+          // the window's layout.
+          const { Edit2, Edit4 } = (await layout(page)).fields;
+          const where = `Edit4 ${JSON.stringify(Edit4)}, Edit2 ${JSON.stringify(Edit2)}`;
+          if (touch) assert.ok(Edit4.top >= Edit2.bottom, `not below: ${where}`);
+          else assert.ok(Edit4.left >= Edit2.right && Edit4.top < Edit2.bottom && Edit4.bottom > Edit2.top, `not beside: ${where}`);
           assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
           assert.deepEqual(await focused(page), before);
         }
@@ -230,15 +238,15 @@ for (const name of BROWSERS) {
 
       if (name === "chromium") {
         test("a composition open while the phone turns goes on, and its commit is one change", async () => {
-          const page = await open(PHONE);
+          const page = await open(phone);
           await typeExample(page);
-          await waitForTexts(page, ROW1);
+          assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
           await shiftTab(page);
           await countRecalculations(page);
           await recordAnnouncements(page);
           const session = await page.createCDPSession();
           await session.send("Input.imeSetComposition", { text: "ひゃ", selectionStart: 2, selectionEnd: 2 });
-          await page.setViewport({ ...PHONE, width: 640, height: 360, isLandscape: true });
+          await page.setViewport({ ...phone, width: 640, height: 360, isLandscape: true });
           await waitForLayout(page, false);
           await session.send("Input.imeSetComposition", { text: "ひゃく", selectionStart: 3, selectionEnd: 3 });
           assert.equal(await page.$eval("#Edit2", (f) => f.value), "ひゃく");
@@ -256,7 +264,7 @@ for (const name of BROWSERS) {
     describe("what a screen reader hears", () => {
 
       test("the difference once the typing pauses, and nothing for a change that leaves it", async () => {
-        const page = await open(PHONE);
+        const page = await open(phone);
         assert.deepEqual(
           await page.$eval("#Announcement", (r) => [r.getAttribute("role"), r.textContent]),
           ["status", ""],
@@ -271,21 +279,22 @@ for (const name of BROWSERS) {
         // keys makes an announcement of the difference in between; that is right too.)
         for (const [i, h] of said.entries()) {
           const last = Math.max(...events.filter((e) => e.at <= h.at).map((e) => e.at));
-          assert.ok(h.at - last >= 700 - 1, `"${h.text}" ${h.at - last} ms after the last key`);
+          assert.ok(h.at - last >= PAUSE - 1, `"${h.text}" ${h.at - last} ms after the last key`);
           assert.notEqual(h.text, said[i - 1]?.text);
         }
         assert.equal(said.at(-1).text, ANNOUNCED);
         // Row 2's distance alone leaves row 2 out of the sums, and the difference as it was.
         await page.keyboard.press("Tab");
         await page.keyboard.type("100");
-        await waitForTexts(page, ["150", "100", "100", "15", ...ROW1.slice(4)]);
+        const distanceOnly = ["150", "100", "100", "15", ...ROW1.slice(4)];
+        assert.deepEqual(await waitForTexts(page, distanceOnly), distanceOnly);
         await letPausePass(page);
         assert.deepEqual(await heard(page), said);
         await page.close();
       });
 
       test("nothing during a composition; the change is told after it ends", async () => {
-        const page = await open(PHONE);
+        const page = await open(phone);
         await afterExample(page);
         // A change of the difference and, in the same moment, a composition in row 1's distance.
         await page.evaluate(() => {
@@ -305,12 +314,12 @@ for (const name of BROWSERS) {
         });
         await waitToHear(page, "燃料代金差 1999.5");
         const [{ at }, ended] = await page.evaluate(() => [heard[0], events.find((e) => e.type === "compositionend").at]);
-        assert.ok(at - ended >= 700 - 1, `${at - ended} ms after the commit`);
+        assert.ok(at - ended >= PAUSE - 1, `${at - ended} ms after the commit`);
         await page.close();
       });
 
       test("nothing while the error box is open; the change is told after it closes", async () => {
-        const page = await open(PHONE);
+        const page = await open(phone);
         await afterExample(page);
         // Row 1's distance changes the difference, then its economy fails at once.
         await page.evaluate(() => {
@@ -328,24 +337,24 @@ for (const name of BROWSERS) {
         // Row 1 ran with the distance 300 before the failure.
         await waitToHear(page, "燃料代金差 3000");
         const [{ at }, closed] = await page.evaluate(() => [heard[0], events.find((e) => e.type === "close").at]);
-        assert.ok(at - closed >= 700 - 1, `${at - closed} ms after the box closed`);
+        assert.ok(at - closed >= PAUSE - 1, `${at - closed} ms after the box closed`);
         await page.close();
       });
     });
 
     describe("in the user's colours", () => {
-      // Firefox takes its dark theme from its settings only, so that theme has a browser of its
-      // own there; forced colours are emulated by Chromium alone.
+      // Firefox and WebKit take their dark theme at launch only, so that theme has a browser of
+      // its own there; forced colours are emulated by Chromium alone.
       const themes = name === "chromium" ? ["light", "dark", "forced"] : ["light", "dark"];
       for (const theme of themes) {
         test(`${theme}: the colours the page takes, and an axe scan with colour contrast`, async () => {
-          const own = name === "firefox" && theme === "dark" ? await launch(name, { dark: true }) : null;
+          const own = name !== "chromium" && theme === "dark" ? await launch(name, { dark: true }) : null;
           try {
-            for (const viewport of [PHONE, { width: 800, height: 600 }]) {
+            for (const viewport of [phone, { width: 800, height: 600 }]) {
               const page = await open(viewport, own ?? session.browser);
               if (name === "chromium") await emulateColours(page, theme);
               await typeExample(page);
-              await waitForTexts(page, ROW1);
+              assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
               assertTheme(theme, await themeColours(page));
               const scan = await axeScan(page);
               assert.deepEqual(scan.violations, []);
