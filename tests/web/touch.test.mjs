@@ -283,11 +283,14 @@ for (const name of BROWSERS) {
           assert.notEqual(h.text, said[i - 1]?.text);
         }
         assert.equal(said.at(-1).text, ANNOUNCED);
-        // Row 2's distance alone leaves row 2 out of the sums, and the difference as it was.
+        // Row 2's distance alone leaves row 2 out of the sums, and the difference as it was: three
+        // changes that recalculated, and their texts as expected.
+        await countRecalculations(page);
         await page.keyboard.press("Tab");
         await page.keyboard.type("100");
         const distanceOnly = ["150", "100", "100", "15", ...ROW1.slice(4)];
         assert.deepEqual(await waitForTexts(page, distanceOnly), distanceOnly);
+        assert.equal(await recalculations(page), 3);
         await letPausePass(page);
         assert.deepEqual(await heard(page), said);
         await page.close();
