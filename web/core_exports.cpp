@@ -1,10 +1,12 @@
 // The functions that web/core.js calls. The core keeps the page's ten fields between calls
-// (PageFields): the page writes only the texts it changed, as UTF-8 straight into the fields'
-// own strings, and reads back only those the call changed, through a table of addresses and
-// sizes. No text is ever cut at a NUL.
+// (PageFields), so that a keystroke hands over one text and reads back only those it changed.
+// Every text crosses the same way: the page writes UTF-8 into the module's input room, and a
+// call takes it by its size in bytes; the module's texts, the input room among them, are slots
+// of one table of addresses and sizes, which is all the page reads. No text is cut at a NUL.
 #include <emscripten/emscripten.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,48 +21,62 @@
 
 namespace {
 
-// Slots 0 to 9 are the fields Edit1 … Edit10; the others the texts around them.
+// Slots 0 to 9 are the fields Edit1 … Edit10; the others the texts around them. A call's result
+// has bit i set for each slot i whose text it changed.
+constexpr std::size_t kFieldCount = 10;
 enum Slot : std::size_t {
   kDifference = 9,  // Edit10
-  kErrorText = 10,
+  kErrorText = 10,  // its bit: the error box opens
   kDecimalSeparator = 11,
   kAnnouncement = 12,
-  kSlotCount = 13,
+  kInput = 13,
+  kSlotCount = 14,
 };
-// In a call's result, beside the fields' bits: the error box opens.
-constexpr std::uint32_t kErrorBit = 1u << kErrorText;
-// Room for the one short text that a keystroke changes, which the page writes there before
-// mirnavo_recalculate_staged takes it: one call per keystroke instead of two.
-constexpr std::size_t kStagingSize = 64;
+// The input room's size before any text needs more: a field's text as typed fits, so a
+// keystroke's text goes in without a call to make room.
+constexpr std::size_t kInputRoom = 64;
 
 struct Exchange {
   mirnavo::web::PageFields fields;
   std::string error;
   std::string decimal_separator = mirnavo::web::DecimalSeparator();
-  std::string separators;       // the two separators the page hands over, one after the other
-  std::string difference_name;  // the difference field's accessible name, as the page has it
+  // The text the page hands over to the next call that takes one; it only grows, so the page
+  // may write any text up to its size at its address.
+  std::string input = std::string(kInputRoom, '\0');
   // The rule for speaking the difference, from the moment the page starts announcements.
   std::optional<mirnavo::ResultAnnouncer> announcer;
   std::string announcement;
   // Each slot's text as the address of its first byte and its size in bytes; written for every
   // slot whose text a call may have moved or changed.
   std::array<std::uint32_t, 2 * kSlotCount> table{};
-  std::array<char, kStagingSize> staging{};
 
   // Writes the table's rows of the slots in `slots` (bit i for slot i).
   void WriteTable(std::uint32_t slots = (1u << kSlotCount) - 1) {
-    auto put = [&](std::size_t slot, const std::string& text) {
+    for (std::uint32_t bits = slots; bits != 0; bits &= bits - 1) {
+      const auto slot = static_cast<std::size_t>(__builtin_ctz(bits));
+      const std::string& text = Text(slot);
       table[2 * slot] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.data()));
       table[2 * slot + 1] = static_cast<std::uint32_t>(text.size());
-    };
-    for (std::uint32_t bits = slots & ((1u << kErrorText) - 1); bits != 0; bits &= bits - 1) {
-      const auto i = static_cast<std::size_t>(__builtin_ctz(bits));
-      put(i, fields.Texts()[i]);
     }
-    if (slots & (1u << kErrorText)) put(kErrorText, error);
-    if (slots & (1u << kDecimalSeparator)) put(kDecimalSeparator, decimal_separator);
-    if (slots & (1u << kAnnouncement)) put(kAnnouncement, announcement);
   }
+
+  const std::string& Text(std::size_t slot) const {
+    switch (slot) {
+      case kErrorText:
+        return error;
+      case kDecimalSeparator:
+        return decimal_separator;
+      case kAnnouncement:
+        return announcement;
+      case kInput:
+        return input;
+      default:
+        return fields.Texts()[slot];
+    }
+  }
+
+  // The first `size` bytes of the input room, or all of it where the page claims more.
+  std::string Input(std::size_t size) const { return input.substr(0, size); }
 };
 
 Exchange& TheExchange() {
@@ -81,56 +97,50 @@ EMSCRIPTEN_KEEPALIVE void mirnavo_start() {
 // The table of texts, at a fixed address: slot i's address at word 2i, its size at 2i + 1.
 EMSCRIPTEN_KEEPALIVE std::uint32_t* mirnavo_table() { return TheExchange().table.data(); }
 
-// Room for the `size` bytes of the text that field `index` now shows in the page.
-EMSCRIPTEN_KEEPALIVE char* mirnavo_field(std::size_t index, std::size_t size) {
-  if (index >= kErrorText) return nullptr;
-  std::string& text = TheExchange().fields.PageText(index);
-  text.resize(size);
-  return text.data();
+// The slots, so that the page's script writes none of them down.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_field_count() { return kFieldCount; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_error_slot() { return kErrorText; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_decimal_separator_slot() { return kDecimalSeparator; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_announcement_slot() { return kAnnouncement; }
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_input_slot() { return kInput; }
+
+// Makes the input room at least `size` bytes; its table row then gives its new place.
+EMSCRIPTEN_KEEPALIVE void mirnavo_input(std::size_t size) {
+  Exchange& exchange = TheExchange();
+  if (size > exchange.input.size()) exchange.input.resize(size);
+  exchange.WriteTable(1u << kInput);
 }
 
-// Recalculates after the page set the fields in `changed_by_page` (bit i for field i). Returns
-// a bit for each field that changed, and kErrorBit when the error box opens with the text in
-// kErrorText; the silent failure opens none.
-EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate(std::uint32_t changed_by_page) {
+// Field `index` now shows the first `size` bytes of the input room.
+EMSCRIPTEN_KEEPALIVE void mirnavo_set_field(std::size_t index, std::size_t size) {
+  Exchange& exchange = TheExchange();
+  if (index >= kFieldCount) return;
+  exchange.fields.PageText(index).assign(exchange.input.data(),
+                                         std::min(size, exchange.input.size()));
+  exchange.WriteTable(1u << index);
+}
+
+// Recalculates the fields as the page set them. Returns a bit for each field that changed, and
+// the error text's bit when the error box opens with that text; the silent failure opens none.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate() {
   Exchange& exchange = TheExchange();
   std::optional<std::string> error = exchange.fields.Recalculate();
   std::uint32_t changed = exchange.fields.Changed();
   if (error) {
     exchange.error = std::move(*error);
-    changed |= kErrorBit;
+    changed |= 1u << kErrorText;
   }
-  // The texts the page set may have moved too.
-  exchange.WriteTable(changed | changed_by_page);
+  exchange.WriteTable(changed);
   return changed;
 }
 
-// The room for a short changed text, at a fixed address, and its size in bytes.
-EMSCRIPTEN_KEEPALIVE char* mirnavo_staging() { return TheExchange().staging.data(); }
-EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_staging_size() { return kStagingSize; }
-
-// Field `index` now shows the `size` bytes that the page has written to the staging room, and
-// no other field changed: recalculates as mirnavo_recalculate does.
-EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate_staged(std::size_t index, std::size_t size) {
+// Takes the decimal and the group separator from the input room, the first `decimal_size` of
+// its `size` bytes being the decimal one, and rewrites the results with the decimal separator
+// now in force (slot kDecimalSeparator). Returns a bit for each field that changed.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_set_number_locale(std::size_t decimal_size,
+                                                             std::size_t size) {
   Exchange& exchange = TheExchange();
-  if (index >= kErrorText || size > kStagingSize) return 0;
-  exchange.fields.PageText(index).assign(exchange.staging.data(), size);
-  return mirnavo_recalculate(1u << index);
-}
-
-// Room for the decimal and the group separator, one after the other.
-EMSCRIPTEN_KEEPALIVE char* mirnavo_separators(std::size_t size) {
-  std::string& separators = TheExchange().separators;
-  separators.resize(size);
-  return separators.data();
-}
-
-// Takes the separators, the first `decimal_size` bytes being the decimal one, and rewrites the
-// results with the decimal separator now in force (kDecimalSeparator). Returns a bit for each
-// field that changed.
-EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_set_number_locale(std::size_t decimal_size) {
-  Exchange& exchange = TheExchange();
-  const std::string& separators = exchange.separators;
+  const std::string separators = exchange.Input(size);
   if (decimal_size > separators.size()) decimal_size = separators.size();
   exchange.fields.SetNumberLocale(separators.substr(0, decimal_size),
                                   separators.substr(decimal_size));
@@ -145,17 +155,11 @@ EMSCRIPTEN_KEEPALIVE int mirnavo_announcement_pause_milliseconds() {
   return mirnavo::kAnnouncementPauseMilliseconds;
 }
 
-// Room for the `size` bytes of the difference field's accessible name.
-EMSCRIPTEN_KEEPALIVE char* mirnavo_announcer_name(std::size_t size) {
-  std::string& name = TheExchange().difference_name;
-  name.resize(size);
-  return name.data();
-}
-
-// Starts the announcements with that name and the difference the field shows now.
-EMSCRIPTEN_KEEPALIVE void mirnavo_announcer_start() {
+// Starts the announcements with the difference field's accessible name, the first `size` bytes
+// of the input room, and the difference the field shows now.
+EMSCRIPTEN_KEEPALIVE void mirnavo_announcer_start(std::size_t size) {
   Exchange& exchange = TheExchange();
-  exchange.announcer.emplace(exchange.difference_name, exchange.fields.Texts()[kDifference]);
+  exchange.announcer.emplace(exchange.Input(size), exchange.fields.Texts()[kDifference]);
 }
 
 // After each change of an input field, once its recalculation has run.
@@ -179,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE int mirnavo_announcer_error_box_changed(int open) {
 EMSCRIPTEN_KEEPALIVE void mirnavo_announcer_pause_elapsed() {
   Exchange& exchange = TheExchange();
   exchange.announcement = exchange.announcer ? exchange.announcer->PauseElapsed() : std::string();
-  exchange.WriteTable();
+  exchange.WriteTable(1u << kAnnouncement);
 }
 
 // What the allocator has taken from the module's memory, and how much of it is in use, in

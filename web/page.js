@@ -53,12 +53,9 @@ function showText(field, text) {
   field.scrollLeft = 0;
 }
 
-// The fields whose bits are set in a recalculation's result, as the core now holds them.
-function showChanged(changed) {
-  for (let bits = changed & 0x3ff; bits !== 0; bits &= bits - 1) {
-    const i = 31 - Math.clz32(bits & -bits);
-    showText(fields[i], core.fieldText(i));
-  }
+// Field i shows `text`, a text the core changed.
+function showChanged(i, text) {
+  showText(fields[i], text);
 }
 
 // Starts the pause again when the announcer asks for it; when it has passed, the live region
@@ -78,7 +75,7 @@ function recalculate(field, onError = showError) {
   if (!numberFormatRead) readNumberFormat();
   // Only this field's text crosses; the core has every other field's from earlier changes.
   const changed = core.recalculateField(fields.indexOf(field), field.value);
-  showChanged(changed);
+  core.readChanged(changed, showChanged);
   pauseAnnouncement(announcer.resultsChanged());
   // One event per run, for whoever counts them (the browser tests do).
   form.dispatchEvent(new Event("recalculated"));

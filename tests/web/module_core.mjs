@@ -16,6 +16,8 @@ export async function loadModuleCore(moduleDir) {
 export function typeKeystroke(core, texts, field, text) {
   texts[field] = text;
   const changed = core.recalculateField(field, text);
-  for (let i = 0; i < texts.length; ++i) if (changed & (1 << i)) texts[i] = core.fieldText(i);
+  core.readChanged(changed, (i, changedText) => {
+    texts[i] = changedText;
+  });
   return changed;
 }
