@@ -1,6 +1,7 @@
 // Runs a number of recalculations and nothing else worth counting, so that callgrind's
-// instruction counts can be divided by that number (tools/measure/profile-recalculate.sh): on a shared
-// machine a count of instructions is what shows work removed, where times move by a third.
+// instruction counts can be divided by that number (tools/measure/profile-recalculate.sh): on a
+// shared machine a count of instructions is what shows work removed, where times move with the
+// load.
 //   recalculate_count example|keystroke RUNS
 // example: the example's fields recalculated as they are; keystroke: row 2's economy changes
 // before each run, as in BM_RecalculateKeystroke.

@@ -4,11 +4,11 @@
 //   node web_recalculate_browser.mjs core|core.js [PROCESSOR]
 // Prints the nanoseconds of wall time per recalculation (the median and the fastest batch), as
 // bench/recalculate_timing.cpp does. With PROCESSOR, the page's main thread runs on that
-// processor alone, where tools/measure/bench-web.sh times the native program, and the rest of Chromium
-// on the other processors: a shared machine's processors can differ by a third in speed, and
-// the page's thread otherwise lands on either, so that one run's figure was half as high again
-// as the next one's. (Chromium as a whole on one processor would slow the page down: its other
-// threads, the engine's optimising compilers among them, would take turns with it.)
+// processor alone, where tools/measure/bench-web.sh times the native program, and the rest of
+// Chromium on the other processors: a shared machine's processors can differ in speed, and the
+// page's thread would otherwise land on either, from one run to the next. (Chromium as a whole on
+// one processor would slow the page down: its other threads, the engine's optimising compilers
+// among them, would take turns with it.)
 import { execFileSync } from 'node:child_process';
 import {
   copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
@@ -16,7 +16,7 @@ import {
 import os from 'node:os';
 import path from 'node:path';
 import { ROOT, launch, ready, serve } from '../tests/web/support.mjs';
-import { pageKeystrokes, timeRecalculation } from './web_recalculate_loop.mjs';
+import { checkKeystrokes, pageKeystrokes, timeRecalculation } from './web_recalculate_loop.mjs';
 
 const TIMING_LINE = /\d+ ns wall time/;
 
@@ -124,7 +124,7 @@ async function timeThroughScript(browser, processor) {
     // A core of its own, from the page's own script, so that the page's fields stay as they are.
     const { median, fastest } = await page.evaluate(`(async () => {
       const { loadCore } = await import('./core.js');
-      return (${timeRecalculation})(await loadCore(), ${pageKeystrokes});
+      return (${timeRecalculation})(await loadCore(), ${pageKeystrokes}, ${checkKeystrokes});
     })()`);
     return `core.js recalculate in Chromium: ${median.toFixed(0)} ns wall time, ` +
       `${fastest.toFixed(0)} ns fastest batch`;
