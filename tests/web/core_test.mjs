@@ -2,6 +2,7 @@
 //   node core_test.mjs MODULE_DIR   (the folder with core.js, mirnavo-core.js and .wasm)
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { ROW1 } from './example.mjs';
 import { loadModuleCore } from './module_core.mjs';
 
 const moduleDir = process.argv[2];
@@ -11,15 +12,14 @@ const loadCore = () => loadModuleCore(moduleDir);
 // Edit1 … Edit10: unit price, distance 1, distance 2, economy 1, economy 2, then the results.
 const fields = (unitPrice, distance, economy) =>
   [unitPrice, distance, '0', economy, '0', '0', '0', '0', '0', '0'];
-// The example: a unit price of 150, row 1 at 100 and 15.
+// The example's first row as typed (ROW1 as the core completes it).
 const EXAMPLE = fields('150', '100', '15');
-const EXAMPLE_RESULTS = ['150', '100', '0', '15', '0', '6.67', '0', '1000.50', '0', '1000.5'];
 
 test('the example gives the desktop programs\' digits', async () => {
   const core = await loadCore();
   assert.equal(core.decimalSeparator(), '.');
   assert.deepEqual(core.recalculate(EXAMPLE), {
-    texts: EXAMPLE_RESULTS,
+    texts: ROW1,
     error: null,
   });
 });
@@ -74,7 +74,7 @@ test('each call computes from the texts it is given, whatever the last call gave
   assert.deepEqual(core.recalculate(given),
                    { texts: [...given.slice(0, 9), '1000.5'], error: null });
   // Back to texts the core held before: each crosses again.
-  assert.deepEqual(core.recalculate(EXAMPLE).texts, EXAMPLE_RESULTS);
+  assert.deepEqual(core.recalculate(EXAMPLE).texts, ROW1);
   // One input changed: its results change with it.
   const texts = core.recalculate(fields('150', '200', '15')).texts;
   assert.deepEqual(texts.slice(5), ['13.33', '0', '1999.50', '0', '1999.5']);
@@ -102,7 +102,7 @@ test('what comes back through the memory after it grew is read from the new memo
   const { texts, error } = core.recalculate(fields(padded, '100', '15'));
   assert.ok(core.memoryUse().memory > before, 'the memory did not grow');
   assert.equal(error, null);
-  assert.deepEqual(texts.slice(5), EXAMPLE_RESULTS.slice(5));
+  assert.deepEqual(texts.slice(5), ROW1.slice(5));
   const huge = 'x'.repeat(40 * 1024 * 1024);
   const failed = core.recalculate(fields(huge, '200', '15'));
   assert.equal(failed.error, 'String型から Double 型へのバリアント型変換はできません.');
@@ -120,7 +120,7 @@ test('a keystroke gives back the fields it changed, and only those', async () =>
   assert.equal(core.recalculateField(1, '100'), 0);
   // Row 1's results and the difference; never the field handed over.
   assert.equal(core.recalculateField(3, '15'), bit(5, 7, 9));
-  assert.deepEqual(texts(), EXAMPLE_RESULTS);
+  assert.deepEqual(texts(), ROW1);
   assert.equal(core.errorText(), null);
   // The same value in another spelling, long and not ASCII: nothing changes.
   assert.equal(core.recalculateField(0, `${' '.repeat(100)}１５０`), 0);

@@ -177,11 +177,7 @@ export async function ready(page) {
 export const FIELDS = Array.from({ length: 10 }, (_, i) => `Edit${i + 1}`);
 
 export const ZEROS = Array(10).fill("0");
-// Unit price 150, row 1 100 and 15, then row 2 100 and 20: the desktop programs' digits.
-export const ROW1 = ["150", "100", "0", "15", "0", "6.67", "0", "1000.50", "0", "1000.5"];
-export const BOTH_ROWS = ["150", "100", "100", "15", "20", "6.67", "5.00", "1000.50", "750.00", "250.5"];
-// The same where the browser's language writes a decimal comma.
-export const BOTH_ROWS_COMMA = ["150", "100", "100", "15", "20", "6,67", "5,00", "1000,50", "750,00", "250,5"];
+export { BOTH_ROWS, BOTH_ROWS_COMMA, ROW1 } from "./example.mjs";
 
 // Types the example from a fresh page, where Edit1 has focus with its "0" selected.
 export async function typeExample(page, { bothRows = false } = {}) {
