@@ -4,7 +4,8 @@
 # started from the shortcut's target until its window shows, then closed; a silent uninstall
 # through the entry's QuietUninstallString, which leaves a file of the user's own in the folder;
 # the same into a folder chosen with /D=; after all of it the user's folders and registry, values
-# included, must be as they were before the install.
+# included, must be as they were before the install, and a ping.bat left in the temporary folder,
+# where the uninstaller's clean-up runs, must never have been started.
 # Usage: installer_test.sh INSTALLER PROGRAM WINDOW_PROBE INSTALL_PROBE VERSION WORK_DIR
 # PROGRAM is the mirnavo.exe the installer was made from; WORK_DIR keeps the prefix (made anew on
 # every run) and the listings compared.
@@ -85,6 +86,12 @@ install_dir_windows="$local_appdata\\Programs\\Mirnavo"
 install_dir=$(unix_path "$install_dir_windows")
 start_menu=$(unix_path "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
 shortcut="$start_menu/Mirnavo.lnk"
+
+# A ping.bat in the temporary folder, the current folder of the uninstaller's clean-up: the
+# clean-up must start the system's ping, not this one, which would leave its mark there.
+temp_dir=$(unix_path "$(windows_variable TEMP)")
+planted_ping=$temp_dir/ping.bat
+printf '@echo planted>"%%~dp0ping-ran.txt"\r\n' >"$planted_ping"
 
 snapshot "$work/before"
 [ ! -e "$install_dir" ] || fail "$install_dir exists before the install"
@@ -194,9 +201,16 @@ entry_exists && fail "the Uninstall entry is left after the uninstall of the /D 
 rmdir "$chosen_parent"
 # Its copy may still be deleting itself from the temporary folder.
 snapshot "$work/after"
-same() { snapshot "$work/after" && cmp -s "$work/before.files" "$work/after.files"; }
-wait_for 30 same || fail "files left behind or removed:
+same() {
+  [ ! -e "$temp_dir/ping-ran.txt" ] && snapshot "$work/after" &&
+    cmp -s "$work/before.files" "$work/after.files"
+}
+wait_for 30 same || {
+  [ ! -e "$temp_dir/ping-ran.txt" ] || fail "the uninstaller's clean-up started the ping.bat in $temp_dir"
+  fail "files left behind or removed:
 $(diff "$work/before.files" "$work/after.files" || true)"
+}
 diff "$work/before.keys" "$work/after.keys" >/dev/null || fail "registry keys or values left behind or removed:
 $(diff "$work/before.keys" "$work/after.keys" || true)"
+rm "$planted_ping"
 echo "installer round trip: ok ($(stat -c %s "$installer") bytes)"
