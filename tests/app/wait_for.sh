@@ -1,9 +1,13 @@
 # Sourced by test scripts that wait for a state instead of a fixed time.
 
-# Polls a command every 0.1 s for at most $1 seconds.
+# Polls a command every 0.1 s until it succeeds, for at most $1 seconds of the clock: a command
+# that itself takes seconds (a registry export under Wine on a busy machine) does not stretch
+# the deadline.
 wait_for() {
-  local tenths=$(($1 * 10))
+  local deadline=$((SECONDS + $1))
   shift
-  for ((t = 0; t < tenths; t++)); do "$@" && return 0; sleep 0.1; done
-  return 1
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
 }
