@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "exact_cost_difference.h"
+#include "field_arithmetic.h"
 #include "format_number_text.h"
 #include "number_format.h"
 #include "parse_decimal_text.h"
@@ -27,7 +28,6 @@
 #include "recalculate.h"
 #include "recalculation_fields.h"
 #include "test_support.h"
-#include "variant.h"
 
 namespace mirnavo {
 namespace {
@@ -248,18 +248,19 @@ void BM_ExactCostDifference(benchmark::State& state) {
 BENCHMARK(BM_ExactCostDifference);
 
 // The field arithmetic's difference of the same texts, which other cost texts take.
-void BM_VariantCostDifference(benchmark::State& state) {
+void BM_TextCostDifference(benchmark::State& state) {
   UseDotSeparator();
+  const NumberFormat& format = CurrentNumberFormat();
   const auto& texts = CostTexts();
   std::size_t i = 0;
   for (auto _ : state) {
-    const Variant difference =
-        Variant(texts[i & (kInputCount - 1)]) - Variant(texts[(i + 1) & (kInputCount - 1)]);
+    const double minuend = TextOperandValue(texts[i & (kInputCount - 1)], format);
+    const double subtrahend = TextOperandValue(texts[(i + 1) & (kInputCount - 1)], format);
     ++i;
-    benchmark::DoNotOptimize(difference.Get());
+    benchmark::DoNotOptimize(NumberDifference(minuend, subtrahend));
   }
 }
-BENCHMARK(BM_VariantCostDifference);
+BENCHMARK(BM_TextCostDifference);
 
 // The console report, followed by each conversion's time per call over its counterpart's.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -9,10 +9,10 @@
 #include "checked_arithmetic.h"
 #include "exact_cost_difference.h"
 #include "extended.h"
+#include "field_arithmetic.h"
 #include "float_environment.h"
 #include "format_number_text.h"
 #include "number_format.h"
-#include "variant.h"
 
 namespace mirnavo {
 namespace {
@@ -63,8 +63,7 @@ std::size_t DropSign(char* text, std::size_t size) {
 
 bool FilledIn(const std::string& text) { return text != "0"; }
 
-// Variant(text) * Variant(kScale), narrowed by ToSingle; the operands are numbers once the
-// text is read, so the number arithmetic gives the same without building Variants.
+// The text times kScale, narrowed to single precision.
 float Scaled(std::string_view text, const NumberFormat& format) {
   return ToSingle(NumberProduct(TextOperandValue(text, format), kScale));
 }

@@ -6,6 +6,22 @@
 #include "exceptions.h"
 
 namespace mirnavo {
+namespace {
+
+// The word that stands for a kind in the messages.
+const char* VariantKindWord(VariantKind kind) {
+  switch (kind) {
+    case VariantKind::String:
+      return "String";
+    case VariantKind::Double:
+      return "Double";
+    case VariantKind::Single:
+      return "Single";
+  }
+  return "";
+}
+
+}  // namespace
 
 void RaiseVariantConversionError(ResultCode code, VariantKind source, VariantKind target) {
   const std::string from = VariantKindWord(source);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "result_codes.h"
-#include "variant.h"
 
 namespace mirnavo {
+
+// The kinds of value that a failed conversion's message names.
+enum class VariantKind { String, Double, Single };
 
 // Raises the failure that belongs to a failed conversion's result code: for
 // DISP_E_TYPEMISMATCH_CODE an EVariantTypeCastError and for DISP_E_OVERFLOW_CODE an
