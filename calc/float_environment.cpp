@@ -10,23 +10,6 @@ void EstablishFloatEnvironment() {
   std::fesetround(FE_TONEAREST);
 }
 
-std::uint32_t RoundingSettings() {
-#if defined(__x86_64__) || defined(__i386__)
-  std::uint16_t x87;
-  __asm__ volatile("fnstcw %0" : "=m"(x87));
-  std::uint32_t settings = x87;
-#if defined(__SSE__)
-  // The SSE control bits, without the status flags (bits 0 to 5).
-  std::uint32_t mxcsr;
-  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
-  settings |= (mxcsr & ~0x3Fu) << 16;
-#endif
-  return settings;
-#else
-  return static_cast<std::uint32_t>(std::fegetround());
-#endif
-}
-
 void FloatStatusGuard::ClearStatus() {
 #if defined(__x86_64__)
   // Only the SSE flags: the calculation computes nothing on the x87. Cheaper than

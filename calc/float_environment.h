@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 namespace mirnavo {
 
 // The extended arithmetic is integer code and needs nothing from the floating-point unit. What
@@ -11,11 +9,6 @@ namespace mirnavo {
 // hardware trap would kill a GUI process); the calculation checks its results instead
 // (checked_arithmetic.h). Called once at start-up, before any calculation.
 void EstablishFloatEnvironment();
-
-// The settings of the floating-point unit that the standard library's conversions and the
-// narrowing to single precision depend on: the rounding mode and, on x86, the rest of the x87
-// and SSE control words. Equal values mean equal results, for whoever keeps results to reuse.
-std::uint32_t RoundingSettings();
 
 // Clears the floating-point status flags when it goes out of scope, so that no flag raised
 // inside a recalculation (the inexact or underflow of from_chars or of a narrowing to single

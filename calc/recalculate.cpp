@@ -1,9 +1,8 @@
 #include "recalculate.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstddef>
-#include <new>
 #include <string_view>
 
 #include "checked_arithmetic.h"
@@ -29,10 +28,6 @@ struct Row {
 constexpr Row kRow1{Field::Edit2, Field::Edit4, Field::Edit6, Field::Edit8};
 constexpr Row kRow2{Field::Edit3, Field::Edit5, Field::Edit7, Field::Edit9};
 
-// A read returns exactly the text last written, and a recalculation writes only results: each
-// field is read at most once, and each result is finished (cut, its sign dropped) before it is
-// written, once. The texts are the same as when every step reads the field again.
-
 bool IsLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // Keeps the text up to two characters behind its first decimal separator. Nothing is rounded
@@ -53,12 +48,13 @@ std::size_t CutToTwoDecimals(char* text, std::size_t size, char separator) {
   return size - (exponent - end);
 }
 
-// Deletes a leading "-"; a "-" elsewhere (a negative exponent) belongs to the number. Returns
-// the new size.
-std::size_t DropSign(char* text, std::size_t size) {
-  if (size == 0 || text[0] != '-') return size;
-  std::copy(text + 1, text + size, text);
-  return size - 1;
+// The value's text as the window shows a result: cut to two decimals. A read returns exactly
+// the text last written, so a result is finished before its one write: the texts are the same
+// as when each step writes the field and reads it back to change it.
+std::string ResultText(double value, char separator) {
+  char text[kNumberTextCapacity];
+  return std::string(text,
+                     CutToTwoDecimals(text, WriteNumberText(value, separator, text), separator));
 }
 
 bool FilledIn(const std::string& text) { return text != "0"; }
@@ -68,133 +64,56 @@ float Scaled(std::string_view text, const NumberFormat& format) {
   return ToSingle(NumberProduct(TextOperandValue(text, format), kScale));
 }
 
-// The unit price as the right operand of both rows' products, read from its text when first
-// needed: a failure comes where the first product needs it, and the second reads it no more.
-class UnitPrice {
- public:
-  UnitPrice(const std::string& text, const NumberFormat& format) : text_(text), format_(format) {}
-  const std::string& Text() const { return text_; }
-  double Value() {
-    if (!read_) {
-      value_ = TextOperandValue(text_, format_);
-      read_ = true;
-    }
-    return value_;
-  }
-
- private:
-  const std::string& text_;
-  const NumberFormat& format_;
-  double value_ = 0;
-  bool read_ = false;
-};
-
-// What a row last computed without failing, with what it computed it from. A row's results
-// depend on nothing else, so when a keystroke leaves a row's inputs as they were, its results
-// are written again as they are, without computing them: as a keystroke changes one field,
-// the other row mostly stays. Kept per thread, whatever fields the texts came from.
-struct RowMemo {
-  bool valid = false;
-  std::string unit_price, distance, economy;
-  NumberFormat format;
-  std::uint32_t rounding = 0;
-  std::string fuel_used, fuel_cost;  // what the row wrote
-
-  bool Holds(const std::string& price, const std::string& d, const std::string& e,
-             const NumberFormat& f, std::uint32_t r) const {
-    return valid && rounding == r && distance == d && economy == e && unit_price == price &&
-           format == f;
-  }
-  void Remember(const std::string& price, const std::string& d, const std::string& e,
-                const NumberFormat& f, std::uint32_t r) noexcept {
-    try {
-      unit_price = price;
-      distance = d;
-      economy = e;
-      format = f;
-      rounding = r;
-      valid = true;
-    } catch (const std::bad_alloc&) {
-      // Without room to keep them the row is computed again next time; nothing else changes.
-      valid = false;
-    }
-  }
-};
-
-// The row's two results, unless its gate skips it. Returns the fuel cost's text as written,
-// or null when the row is skipped.
-const std::string* RecalculateRow(FieldTexts& fields, const Row& row, UnitPrice& unit_price,
-                                  const NumberFormat& format, std::uint32_t rounding,
-                                  RowMemo& memo) {
-  if (!FilledIn(unit_price.Text())) return nullptr;
+// The row's fuel used and fuel cost, unless its gate skips it.
+void RecalculateRow(FieldTexts& fields, const Row& row, const std::string& unit_price,
+                    const NumberFormat& format) {
+  if (!FilledIn(unit_price)) return;
   const std::string distance = fields.ReadText(row.distance);
-  if (!FilledIn(distance)) return nullptr;
+  if (!FilledIn(distance)) return;
   const std::string economy = fields.ReadText(row.economy);
-  if (!FilledIn(economy)) return nullptr;
-  if (memo.Holds(unit_price.Text(), distance, economy, format, rounding)) {
-    fields.WriteText(row.fuel_used, memo.fuel_used);
-    fields.WriteText(row.fuel_cost, memo.fuel_cost);
-    return &memo.fuel_cost;
-  }
-  // Its texts serve as the row's working texts from here; whatever fails leaves it empty.
-  memo.valid = false;
+  if (!FilledIn(economy)) return;
 
-  const char separator = format.decimal_separator;
-  char text[kNumberTextCapacity];
   const float distance_scaled = Scaled(distance, format);
   const float economy_scaled = Scaled(economy, format);
   const Extended used =
       CheckedDivide(Extended(distance_scaled), Extended(economy_scaled)) + Extended(kHalfCent);
-  memo.fuel_used.assign(
-      text, CutToTwoDecimals(text, WriteNumberText(used.ToDouble(), separator, text), separator));
-  fields.WriteText(row.fuel_used, memo.fuel_used);
+  const std::string fuel_used = ResultText(used.ToDouble(), format.decimal_separator);
+  fields.WriteText(row.fuel_used, fuel_used);
 
-  // The product's left operand is read first.
-  const double used_shown = TextOperandValue(memo.fuel_used, format);
-  const double cost = NumberSum(NumberProduct(used_shown, unit_price.Value()), kHalfCent);
-  memo.fuel_cost.assign(text,
-                        CutToTwoDecimals(text, WriteNumberText(cost, separator, text), separator));
-  fields.WriteText(row.fuel_cost, memo.fuel_cost);
-  memo.Remember(unit_price.Text(), distance, economy, format, rounding);
-  return &memo.fuel_cost;
+  // The product's left operand is read first: a unit price that is no number fails after the
+  // fuel used is written.
+  const double used_shown = TextOperandValue(fuel_used, format);
+  const double cost =
+      NumberSum(NumberProduct(used_shown, TextOperandValue(unit_price, format)), kHalfCent);
+  fields.WriteText(row.fuel_cost, ResultText(cost, format.decimal_separator));
 }
 
 // Two costs as the cut leaves them have an exact decimal difference, which the doubles' own
 // subtraction can miss by a cent once cut; any other text goes through the field arithmetic.
-// cost1, cost2: the texts that the rows just wrote, or null for a skipped row's field.
-void WriteDifference(FieldTexts& fields, const std::string* cost1, const std::string* cost2,
-                     const NumberFormat& format) {
-  std::string read1;
-  std::string read2;
-  if (cost2 == nullptr) cost2 = &(read2 = fields.ReadText(Field::Edit9));
-  if (cost1 == nullptr) cost1 = &(read1 = fields.ReadText(Field::Edit8));
-  const char separator = format.decimal_separator;
+void WriteDifference(FieldTexts& fields, const NumberFormat& format) {
+  const std::string cost2 = fields.ReadText(Field::Edit9);
+  const std::string cost1 = fields.ReadText(Field::Edit8);
   double difference;
-  if (const auto exact = ExactCostDifference(*cost1, *cost2, separator)) {
+  if (const auto exact = ExactCostDifference(cost1, cost2, format.decimal_separator)) {
     difference = *exact;
   } else {
-    const double minuend = TextOperandValue(*cost1, format);
-    const double subtrahend = TextOperandValue(*cost2, format);
+    const double minuend = TextOperandValue(cost1, format);
+    const double subtrahend = TextOperandValue(cost2, format);
     difference = NumberDifference(minuend, subtrahend);
   }
-  char text[kNumberTextCapacity];
-  const std::size_t size = CutToTwoDecimals(
-      text, DropSign(text, WriteNumberText(difference, separator, text)), separator);
-  fields.WriteText(Field::Edit10, std::string(text, size));
+  // Shown without its sign: a text written for a negative number is its magnitude's after "-".
+  fields.WriteText(Field::Edit10, ResultText(std::fabs(difference), format.decimal_separator));
 }
 
 }  // namespace
 
 void Recalculate(FieldTexts& fields) {
-  thread_local std::array<RowMemo, 2> memos;
   FloatStatusGuard clean_status;
   const NumberFormat& format = CurrentNumberFormat();
-  const std::uint32_t rounding = RoundingSettings();
-  const std::string unit_price_text = fields.ReadText(Field::Edit1);
-  UnitPrice unit_price(unit_price_text, format);
-  const std::string* cost1 = RecalculateRow(fields, kRow1, unit_price, format, rounding, memos[0]);
-  const std::string* cost2 = RecalculateRow(fields, kRow2, unit_price, format, rounding, memos[1]);
-  WriteDifference(fields, cost1, cost2, format);
+  const std::string unit_price = fields.ReadText(Field::Edit1);
+  RecalculateRow(fields, kRow1, unit_price, format);
+  RecalculateRow(fields, kRow2, unit_price, format);
+  WriteDifference(fields, format);
 }
 
 void RewriteResultSeparators(FieldTexts& fields, char from, char to) {

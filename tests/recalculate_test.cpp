@@ -5,17 +5,10 @@
 #include <array>
 #include <cfenv>
 #include <optional>
-#include <random>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
-#ifndef __EMSCRIPTEN__
-#include <thread>
-#endif
-
 #include "exceptions.h"
-#include "float_environment.h"
 #include "test_support.h"
 
 namespace mirnavo {
@@ -385,56 +378,9 @@ TEST(RecalculateCommaLocale, DifferenceOfPlainCostsIsExactWithTheSeparatorInForc
   ExpectDifferencesBothWays({{"1000,50", "999,49", "1,01"}, {"5809,65", "4969,80", "839,85"}});
 }
 
-#ifndef __EMSCRIPTEN__
-// A row whose inputs are those of its last run without failure is not computed again: its
-// results are written as they were. Nothing of that may show: what every recalculation writes
-// and raises must be what a first one, on a thread that remembers nothing, writes and raises.
-struct Outcome {
-  std::array<std::string, 10> texts;
-  std::string failure;  // the class and message, or empty
-
-  bool operator==(const Outcome&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
-  for (const std::string& text : outcome.texts) out << '"' << text << "\" ";
-  return out << outcome.failure;
-}
-
-Outcome RecalculateAndNote(FieldTable& fields) {
-  Outcome outcome;
-  try {
-    Recalculate(fields);
-  } catch (const Exception& e) {
-    outcome.failure = std::string(typeid(e).name()) + ": " + e.Message();
-  }
-  outcome.texts = fields.Texts();
-  return outcome;
-}
-
-// The recalculation of a copy of the fields on a new thread, in the calling thread's rounding
-// mode: nothing remembered from an earlier run can take part.
-Outcome FirstRecalculation(const FieldTable& fields) {
-  const int rounding = std::fegetround();
-  Outcome outcome;
-  std::thread fresh([&] {
-    std::fesetround(rounding);
-    FieldTable copy = fields;
-    outcome = RecalculateAndNote(copy);
-  });
-  fresh.join();
-  return outcome;
-}
-
-#ifdef MIRNAVO_THREADS_HANG
-#define MIRNAVO_SKIP_WHERE_THREADS_HANG() \
-  GTEST_SKIP() << "qemu-i386 hangs starting a thread; this runs where i686 programs run natively"
-#else
-#define MIRNAVO_SKIP_WHERE_THREADS_HANG() static_cast<void>(0)
-#endif
-#endif
-
-TEST(RememberedRows, AreWrittenAgainIntoFieldsThatShowSomethingElse) {
+// The results are a function of the input texts and the number settings alone: the same texts
+// give the same writes and the same failure, whatever ran before.
+TEST(RecalculateAgain, WritesEveryResultIntoFieldsThatShowSomethingElse) {
   ScopedNumberFormat dot('.');
   FieldTable first;
   FieldTable second;
@@ -453,7 +399,7 @@ TEST(RememberedRows, AreWrittenAgainIntoFieldsThatShowSomethingElse) {
   EXPECT_EQ(first[F::Edit10], "1446.39");
 }
 
-TEST(RememberedRows, FollowTheNumberSettings) {
+TEST(RecalculateAgain, TheSameTextsFollowTheNumberSettings) {
   FieldTable fields;
   fields[F::Edit1] = "1,500";
   fields[F::Edit2] = "100";
@@ -477,7 +423,7 @@ TEST(RememberedRows, FollowTheNumberSettings) {
   }
 }
 
-TEST(RememberedRows, AFailedRowFailsAgainAndARowBackToEarlierInputsIsComputed) {
+TEST(RecalculateAgain, AFailureComesAgainAndEarlierInputsGiveTheirResultsAgain) {
   ScopedNumberFormat dot('.');
   FieldTable fields;
   fields[F::Edit1] = "150";
@@ -503,87 +449,6 @@ TEST(RememberedRows, AFailedRowFailsAgainAndARowBackToEarlierInputsIsComputed) {
   EXPECT_EQ(fields[F::Edit6], "5.00");
   EXPECT_EQ(fields[F::Edit8], "750.00");
 }
-
-#ifdef __EMSCRIPTEN__
-TEST(RememberedRows, FollowTheRoundingMode) {
-  GTEST_SKIP() << "this target rounds to nearest only and runs no threads (WebAssembly)";
-}
-TEST(RememberedRows, NeverChangeWhatARecalculationWritesOrRaises) {
-  GTEST_SKIP() << "this target runs no threads (WebAssembly)";
-}
-#else
-TEST(RememberedRows, FollowTheRoundingMode) {
-  MIRNAVO_SKIP_WHERE_THREADS_HANG();
-  ScopedNumberFormat dot('.');
-  FieldTable fields;
-  fields[F::Edit1] = "1";
-  fields[F::Edit2] = "123456.789";  // scaled, it lies between two singles
-  fields[F::Edit4] = "0.7";
-  Recalculate(fields);
-  const std::string nearest = fields[F::Edit6];
-  bool differs = false;
-  for (const int mode : {FE_UPWARD, FE_DOWNWARD}) {
-    if (std::fesetround(mode) != 0) continue;
-    const Outcome expected = FirstRecalculation(fields);
-    EXPECT_EQ(RecalculateAndNote(fields), expected) << "rounding mode " << mode;
-    differs = differs || expected.texts[5] != nearest;
-  }
-  EstablishFloatEnvironment();
-  EXPECT_TRUE(differs) << "the fields give the same results in every rounding mode";
-  EXPECT_EQ(RecalculateAndNote(fields), FirstRecalculation(fields));
-  EXPECT_EQ(fields[F::Edit6], nearest);
-}
-
-// Random keystrokes into the five inputs, with the number settings switched now and then. Each
-// field mostly takes one of a few texts of its own, so that rows often come back to inputs
-// they had before, and now and then any of the others.
-TEST(RememberedRows, NeverChangeWhatARecalculationWritesOrRaises) {
-  MIRNAVO_SKIP_WHERE_THREADS_HANG();
-  const std::vector<std::string> any = {
-      "0",     "150",        "148.5", "",     "-",    ".",
-      "1e35",  "abc",        "0.0",   "12.3", "18.7", "1,500",
-      "1.500", "123456.789", "1e-50", "350",  "15",   "\xEF\xBC\x91\xEF\xBC\x95",
-      "1E15",  "0,5",        "1e305", "-20",  "20",   std::string(40, '9')};
-  const std::vector<std::string> prices = {"150", "148.5", "1,500", "abc", "0"};
-  const std::vector<std::string> distances = {"100", "350", "2.5", "1e35"};
-  const std::vector<std::string> economies = {"15", "12,3", "20", "0"};
-  const std::array<std::pair<Field, const std::vector<std::string>*>, 5> inputs = {{
-      {F::Edit1, &prices},
-      {F::Edit2, &distances},
-      {F::Edit3, &distances},
-      {F::Edit4, &economies},
-      {F::Edit5, &economies},
-  }};
-  std::mt19937 random(20261216);
-  std::optional<ScopedNumberFormat> format;
-  format.emplace('.');
-  FieldTable fields;
-  for (int step = 0; step < 1000; ++step) {
-    if (random() % 10 == 0) {
-      format.reset();
-      switch (random() % 3) {
-        case 0:
-          format.emplace('.');
-          break;
-        case 1:
-          format.emplace('.', ",");
-          break;
-        default:
-          format.emplace(',', ".");
-      }
-    }
-    // Mostly one field, as a keystroke changes it; now and then two, as after a paste into one
-    // and a correction of another.
-    for (std::uint32_t n = random() % 3 == 0 ? 2 : 1; n > 0; --n) {
-      const auto& [field, own] = inputs[random() % inputs.size()];
-      const std::vector<std::string>& pool = random() % 5 == 0 ? any : *own;
-      fields[field] = pool[random() % pool.size()];
-    }
-    const Outcome expected = FirstRecalculation(fields);
-    ASSERT_EQ(RecalculateAndNote(fields), expected) << "step " << step;
-  }
-}
-#endif
 
 }  // namespace
 }  // namespace mirnavo
