@@ -5,9 +5,8 @@
 
 namespace mirnavo {
 
-// Room for any text that FormatNumberText writes ("-1.23456789012345E-308", 22 characters, is
-// the longest) and for the whole blocks of 16 characters that it copies past a text's end.
-constexpr std::size_t kNumberTextCapacity = 40;
+// Room for any text that FormatNumberText writes: "-1.23456789012345E-308" is the longest.
+constexpr std::size_t kNumberTextCapacity = 22;
 
 // Writes a double in general format with at most 15 significant digits, using the decimal
 // separator of NumberFormat: fixed notation from 0.0001 up to (not including) 10^15 as

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -81,6 +85,32 @@ TEST(FormatNumberText, NeverExceedsTwentyTwoCharacters) {
     EXPECT_LE(FormatNumberText(value).size(), 22u) << FormatNumberText(value);
   }
   EXPECT_EQ(FormatNumberText(-1.23456789012345e-300), "-1.23456789012345E-300");
+}
+
+// The text goes into a caller's buffer of kNumberTextCapacity: every byte behind its end stays
+// as the caller left it, up to the buffer's end and past it.
+TEST(WriteNumberText, WritesNothingPastTheTextsEnd) {
+  std::vector<double> values;
+  for (const FormatCase& c : kFormatCases) values.push_back(c.value);
+  std::mt19937_64 random(0x5445'5854);
+  for (int i = 0; i < 20'000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    values.push_back(value);
+    // Short texts too: whole numbers and numbers with few decimals, in fixed notation.
+    values.push_back(static_cast<double>(bits % 100'000) / 100.0);
+  }
+  constexpr char kUntouched = '#';
+  for (const double value : values) {
+    char buffer[kNumberTextCapacity + 16];
+    std::memset(buffer, kUntouched, sizeof buffer);
+    const std::size_t length = WriteNumberText(value, '.', buffer);
+    ASSERT_LE(length, kNumberTextCapacity) << value;
+    const std::string text(buffer, length);
+    for (std::size_t k = length; k < sizeof buffer; ++k)
+      ASSERT_EQ(buffer[k], kUntouched) << text << ": byte " << k << " written";
+  }
 }
 
 }  // namespace
