@@ -1,7 +1,7 @@
 // Where a keystroke's time goes on the page's side of the module, under node: the keystroke of
 // bench/web_recalculate_loop.mjs through web/core.js as the page makes it, and the same without
 // reading the changed fields back, so that the difference is the cost of reading results (the
-// core alone is build-web/bench/recalculate_timing.js, which tools/bench-web.sh times).
+// core alone is build-web/bench/recalculate_timing.js, which tools/measure/bench-web.sh times).
 //   node web_boundary_bench.mjs MODULE_DIR [ROUNDS]
 // Prints nanoseconds per recalculation, the median batch of each, per round: processor time (the
 // steadier figure on a busy machine) and, in brackets, wall time.

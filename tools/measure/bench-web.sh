@@ -8,8 +8,8 @@
 #   wasm, Chromium     the timing program in a page in headless Chromium
 #   core.js, Chromium  through web/core.js in the built page
 # (bench/web_recalculate_browser.mjs runs both in Chromium).
-# A shared machine's speed drifts by a third from one moment to the next, and its processors
-# differ as much: the programs take turns, ROUNDS times (default 5), and each figure is set
+# A shared machine's speed drifts from one moment to the next, and its processors
+# differ too: the programs take turns, ROUNDS times (default 5), and each figure is set
 # against the native one of its own round. All run on one processor, in Chromium the page's main
 # thread, with Chromium's other threads and processes on the others (on the same processor they
 # would take turns with the page and slow it down). Each program times batches of recalculations
