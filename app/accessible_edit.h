@@ -44,7 +44,3 @@ class TEditAccessible : public QAccessibleWidget,
  private:
   TEdit* Edit() const;
 };
-
-// Makes Qt build the interfaces above, and the result notice's, for the program's own
-// controls. Safe to call more than once.
-void InstallAccessibleInterfaces();

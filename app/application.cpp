@@ -8,8 +8,9 @@
 #include <QPointer>
 #include <QStyleFactory>
 
+#include "accessible_factory.h"
 #include "application_title.h"
-#include "controls.h"
+#include "classic_style.h"
 #include "exceptions.h"
 #include "failure_kind.h"
 #include "failure_text.h"
@@ -36,6 +37,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeGuiStart
   // The controls are drawn in the classic style, whatever the desktop's theme.
   if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
     setStyle(new TClassicStyle(classic));
+  InstallAccessibleInterfaces();
   // Set here rather than in the system's font configuration, so it holds on every machine.
   QFont::insertSubstitution(QString::fromUtf8(mirnavo::kDesignFace),
                             QString::fromUtf8(mirnavo::kSubstituteFace));

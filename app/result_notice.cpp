@@ -1,10 +1,7 @@
 #include "result_notice.h"
 
-#include "accessible_edit.h"
-
 TResultNotice::TResultNotice(std::string name, std::string difference, QWidget* parent)
     : QWidget(parent), rule_(std::move(name), std::move(difference)) {
-  InstallAccessibleInterfaces();
   // Takes no room and no input; it exists for screen readers only.
   setGeometry(0, 0, 0, 0);
   setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "application.h"
-#include "controls.h"
+#include "ascii_shaping.h"
+#include "edit_field.h"
 #include "layout.h"
 #include "result_notice.h"
 #include "scaling.h"
@@ -65,7 +66,7 @@ TForm1::TForm1(int screen_dpi, Recalculation recalculation, QWidget* parent)
   FitControls();
   // Results are ASCII (digits, signs, a separator, an exponent). Where the face gives them the
   // same glyphs and positions without the text shaper, their layout on every change and the
-  // measuring on every paint skip it.
+  // measuring on every paint skip it (window keystroke).
   for (QLineEdit* edit : fields_) {
     if (!edit->isReadOnly() || !AsciiNeedsNoShaping(edit->font())) continue;
     QFont unshaped = edit->font();

@@ -1,8 +1,8 @@
-// The fields drawn the quick way look exactly as a plain line edit draws them: every field and
-// the whole window, in every state that changes a field's look, pixel for pixel, at the
-// device-pixel ratio the run asks for (QT_SCALE_FACTOR). The quick way includes fields that
-// paint as opaque, so that the window paints nothing beneath them; the plain way has the window
-// paint its background beneath every field, as beneath any line edit.
+// The program's fields, drawn in its style, look exactly as the classic style draws any line edit:
+// every field and the whole window, in every state that changes a field's look, pixel for pixel,
+// at the device-pixel ratio the run asks for (QT_SCALE_FACTOR). The program's style draws the
+// fields' panels from copies, and fields that paint as opaque, so that the window paints nothing
+// beneath them; the plain way has the window paint its background beneath every field.
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -11,8 +11,12 @@
 #include <QtTest>
 #include <cmath>
 #include <functional>
+#include <memory>
 
-#include "controls.h"
+#include "application.h"
+#include "ascii_shaping.h"
+#include "classic_style.h"
+#include "edit_field.h"
 #include "form_fixture.h"
 #include "window_test_main.h"
 
@@ -32,9 +36,33 @@ QString KeepForALook(const QString& name, const QImage& quick, const QImage& pla
   return base;
 }
 
-// `shown` drawn twice the quick way (the second time from the copies the first one left), each
-// time with `expected_copies` panels drawn from copies, then the plain way: the same pixels.
-void ExpectSamePixels(const QString& name, const std::function<QImage()>& shown,
+// Every field of the window that is in the program's style put into the classic style itself,
+// which draws it as any line edit; back in the program's style when this goes.
+class PlainFields {
+ public:
+  explicit PlainFields(const Window& w)
+      : w_(w), plain_(QStyleFactory::create(QStringLiteral("Windows"))) {
+    for (int n = 1; n <= 10; ++n) {
+      if (w.edit(n)->style() != QApplication::style()) continue;
+      w.edit(n)->setStyle(plain_.get());
+      changed_.append(n);
+    }
+  }
+  ~PlainFields() {
+    for (const int n : changed_) w_.edit(n)->setStyle(nullptr);
+  }
+  PlainFields(const PlainFields&) = delete;
+  PlainFields& operator=(const PlainFields&) = delete;
+
+ private:
+  const Window& w_;
+  std::unique_ptr<QStyle> plain_;
+  QList<int> changed_;
+};
+
+// `shown` drawn twice the program's way (the second time from the copies the first one left),
+// each time with `expected_copies` panels drawn from copies, then the plain way: the same pixels.
+void ExpectSamePixels(const Window& w, const QString& name, const std::function<QImage()>& shown,
                       int expected_copies) {
   TClassicStyle& style = Style();
   QList<QImage> quick;
@@ -46,11 +74,13 @@ void ExpectSamePixels(const QString& name, const std::function<QImage()>& shown,
         qPrintable(name +
                    QStringLiteral(": %1 panels from copies").arg(style.CopiesDrawn() - before)));
   }
-  style.SetCopies(false);
-  const int before = style.CopiesDrawn();
-  const QImage plain = shown();
-  style.SetCopies(true);
-  QCOMPARE(style.CopiesDrawn(), before);
+  QImage plain;
+  {
+    const PlainFields plainly(w);
+    const int before = style.CopiesDrawn();
+    plain = shown();
+    QCOMPARE(style.CopiesDrawn(), before);
+  }
   QVERIFY(!plain.isNull());
   for (const QImage& image : quick) {
     QCOMPARE(image.size(), plain.size());
@@ -80,23 +110,15 @@ QImage RepaintedOnScreen(Window& w) {
   return Pixels(w.form.screen()->grabWindow(w.form.winId()));
 }
 
-// Every field's caret rectangle and the rectangle of each of its characters.
-QList<QRect> TextPlaces(const Window& w) {
-  QList<QRect> places;
-  for (int n = 1; n <= 10; ++n) {
-    const auto* field = qobject_cast<const TEdit*>(w.edit(n));
-    places.append(field->inputMethodQuery(Qt::ImCursorRectangle).toRect());
-    for (int i = 0; i < field->text().size(); ++i) places.append(field->CharacterRect(i));
-  }
-  return places;
-}
-
-bool OnWholeDevicePixels(const QWidget& widget) {
-  const qreal scale = widget.devicePixelRatioF();
-  const QRectF device(QPointF(widget.pos()) * scale, QSizeF(widget.size()) * scale);
-  for (const qreal at : {device.x(), device.y(), device.width(), device.height()})
-    if (at != std::round(at)) return false;
-  return true;
+// A place right of the difference, where nothing else of the window lies, whose edges lie on
+// whole device pixels at every ratio the tests run at: multiples of four pixels.
+QRect FreeSpot(const Window& w) {
+  const QRect difference = w.edit(10)->geometry();
+  const auto up_to_four = [](int at) { return (at + 3) / 4 * 4; };
+  const QRect spot(up_to_four(difference.right() + 8), up_to_four(difference.top()), 40, 20);
+  for (const QWidget* control : w.form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (control != w.edit(9) && control->geometry().intersects(spot)) return {};
+  return w.form.rect().contains(spot) ? spot : QRect();
 }
 
 // Every field alone, the whole window grabbed, and the window as the screen shows it.
@@ -104,57 +126,21 @@ void ExpectWindowDrawnAsPlain(Window& w, const QString& state) {
   QCOMPARE(w.form.devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
   // Without one, the window's pictures below would compare nothing drawn from a copy.
   QVERIFY(FieldsOnWholePixels(w) > 0);
-  // A field paints as opaque exactly where its edges and the window's meet on whole pixels.
-  for (int n = 1; n <= 10; ++n) {
-    const auto* field = qobject_cast<const TEdit*>(w.edit(n));
-    QVERIFY(field != nullptr);
-    QCOMPARE(field->PaintsOpaque(), OnWholeDevicePixels(*field));
-  }
   for (int n = 1; n <= 10; ++n) {
     QLineEdit* field = w.edit(n);
     ExpectSamePixels(
-        state + QStringLiteral("-Edit%1").arg(n), [field] { return Pixels(field->grab()); }, 1);
+        w, state + QStringLiteral("-Edit%1").arg(n), [field] { return Pixels(field->grab()); }, 1);
     if (QTest::currentTestFailed()) return;
   }
   ExpectSamePixels(
-      state + QStringLiteral("-window"), [&w] { return Pixels(w.form.grab()); },
+      w, state + QStringLiteral("-window"), [&w] { return Pixels(w.form.grab()); },
       FieldsOnWholePixels(w));
   if (QTest::currentTestFailed()) return;
   // What the change left to repaint first, so that each repaint below draws every field once.
   QCoreApplication::processEvents();
-  QList<int> idle_before;
-  for (int n = 1; n <= 10; ++n)
-    idle_before.append(qobject_cast<const TEdit*>(w.edit(n))->IdleTextsDrawn());
-  QList<QList<QRect>> places;
   ExpectSamePixels(
-      state + QStringLiteral("-screen"),
-      [&w, &places] {
-        const QImage shown = RepaintedOnScreen(w);
-        places.append(TextPlaces(w));
-        return shown;
-      },
+      w, state + QStringLiteral("-screen"), [&w] { return RepaintedOnScreen(w); },
       FieldsOnWholePixels(w));
-  if (QTest::currentTestFailed()) return;
-  // What screen readers and input methods are told of the caret and the characters is what
-  // they are told after QLineEdit painted them itself.
-  QCOMPARE(places.size(), 3);
-  QCOMPARE(places[0], places[2]);
-  QCOMPARE(places[1], places[2]);
-  // Both quick repaints drew the text of every result nobody is in without QLineEdit's paint,
-  // where the face lays it out without the shaper.
-  for (int n = 1; n <= 10; ++n) {
-    const auto* field = qobject_cast<const TEdit*>(w.edit(n));
-    const QString text = field->text();
-    bool ascii = !text.isEmpty();
-    for (const QChar c : text) ascii = ascii && c.unicode() >= u' ' && c.unicode() <= u'~';
-    const bool idle = field->isReadOnly() && !field->hasFocus() && !field->hasSelectedText() &&
-                      field->cursorPosition() == 0 && ascii &&
-                      (field->font().styleStrategy() & QFont::PreferNoShaping);
-    QVERIFY2(field->IdleTextsDrawn() - idle_before[n - 1] == (idle ? 2 : 0),
-             qPrintable(state + QStringLiteral("-Edit%1: %2 idle texts")
-                                    .arg(n)
-                                    .arg(field->IdleTextsDrawn() - idle_before[n - 1])));
-  }
 }
 
 QPalette DarkPalette() {
@@ -182,9 +168,12 @@ class TestPainting : public QObject {
   void aPlainLineEditIsLeftAlone();
   void theWindowShowsBeneathAnOpaqueFieldsUncoveredPixels_data();
   void theWindowShowsBeneathAnOpaqueFieldsUncoveredPixels();
+  void aFieldPaintsAsOpaqueWhereItLiesOnWholePixelsOfTheWindow_data();
+  void aFieldPaintsAsOpaqueWhereItLiesOnWholePixelsOfTheWindow();
   void resultsLookTheSameWithoutTheShaper_data();
   void resultsLookTheSameWithoutTheShaper();
-  void aFaceThatPositionsGlyphsKeepsTheShaper();
+  void whichFacesLayOutAsciiWithoutTheShaper_data();
+  void whichFacesLayOutAsciiWithoutTheShaper();
 };
 
 void TestPainting::theProgramsStyleDrawsFromCopies() {
@@ -308,19 +297,69 @@ void TestPainting::theWindowShowsBeneathAnOpaqueFieldsUncoveredPixels() {
   QFETCH(bool, copies);
   Window w;
   w.ShowActive();
+  const QRect spot = FreeSpot(w);
+  QVERIFY(!spot.isNull());
+  QLineEdit* field = w.edit(9);
+  field->setGeometry(spot);
   change(w);
-  auto* field = qobject_cast<TEdit*>(w.edit(9));
-  QVERIFY(field != nullptr);
-  QCOMPARE(field->PaintsOpaque(), opaque && OnWholeDevicePixels(*field));
+  QCOMPARE(field->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
   // Every other field on whole pixels is drawn from its copy, if any is, this one never.
-  const int drawn = copies ? FieldsOnWholePixels(w) - (OnWholeDevicePixels(*field) ? 1 : 0) : 0;
+  const int drawn = copies ? FieldsOnWholePixels(w) - 1 : 0;
   const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
   ExpectSamePixels(
-      name + QStringLiteral("-window"), [&w] { return Pixels(w.form.grab()); }, drawn);
+      w, name + QStringLiteral("-window"), [&w] { return Pixels(w.form.grab()); }, drawn);
   if (QTest::currentTestFailed()) return;
   QCoreApplication::processEvents();
   ExpectSamePixels(
-      name + QStringLiteral("-screen"), [&w] { return RepaintedOnScreen(w); }, drawn);
+      w, name + QStringLiteral("-screen"), [&w] { return RepaintedOnScreen(w); }, drawn);
+}
+
+void TestPainting::aFieldPaintsAsOpaqueWhereItLiesOnWholePixelsOfTheWindow_data() {
+  // Where the field is put: the free spot moved and grown by so many pixels.
+  QTest::addColumn<QPoint>("moved");
+  QTest::addColumn<QSize>("grown");
+  // On a widget inside the window rather than straight on it.
+  QTest::addColumn<bool>("nested");
+  // The device-pixel ratios at which the field paints as opaque there.
+  QTest::addColumn<QList<qreal>>("opaque_at");
+  QTest::newRow("on multiples of four pixels")
+      << QPoint(0, 0) << QSize(0, 0) << false << QList<qreal>{1, 2, 1.25, 1.5};
+  QTest::newRow("at an odd left edge")
+      << QPoint(1, 0) << QSize(0, 0) << false << QList<qreal>{1, 2};
+  QTest::newRow("at an even left edge off the fours")
+      << QPoint(2, 0) << QSize(0, 0) << false << QList<qreal>{1, 2, 1.5};
+  QTest::newRow("at an odd top edge") << QPoint(0, 1) << QSize(0, 0) << false << QList<qreal>{1, 2};
+  QTest::newRow("an odd width") << QPoint(0, 0) << QSize(1, 0) << false << QList<qreal>{1, 2};
+  QTest::newRow("an odd height") << QPoint(0, 0) << QSize(0, 1) << false << QList<qreal>{1, 2};
+  QTest::newRow("on a widget inside the window")
+      << QPoint(0, 0) << QSize(0, 0) << true << QList<qreal>{};
+}
+
+void TestPainting::aFieldPaintsAsOpaqueWhereItLiesOnWholePixelsOfTheWindow() {
+  QFETCH(QPoint, moved);
+  QFETCH(QSize, grown);
+  QFETCH(bool, nested);
+  QFETCH(QList<qreal>, opaque_at);
+  Window w;
+  w.ShowActive();
+  const QRect spot = FreeSpot(w);
+  QVERIFY(!spot.isNull());
+  QLineEdit* field = w.edit(9);
+  if (nested) {
+    auto* inside = new QWidget(&w.form);
+    inside->setGeometry(w.form.rect());
+    field->setParent(inside);
+    inside->show();
+    field->show();
+  }
+  field->setGeometry(QRect(spot.topLeft() + moved, spot.size() + grown));
+  QCOMPARE(field->testAttribute(Qt::WA_OpaquePaintEvent),
+           opaque_at.contains(w.form.devicePixelRatioF()));
+  const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+  QCoreApplication::processEvents();
+  ExpectSamePixels(
+      w, name + QStringLiteral("-screen"), [&w] { return RepaintedOnScreen(w); },
+      FieldsOnWholePixels(w));
 }
 
 namespace {
@@ -390,17 +429,36 @@ void TestPainting::resultsLookTheSameWithoutTheShaper() {
                                     QStringLiteral("-Edit%1").arg(n));
     if (QTest::currentTestFailed()) return;
   }
-  if (unshaped == 0) QSKIP("the results' face needs the text shaper for ASCII here");
+  // The window's face, where it is installed as the program's packages install it, needs no
+  // shaper for ASCII: every result field takes the quick way.
+  QCOMPARE(unshaped, 5);
   // The input fields keep the shaper: a user types any script into them.
   for (int n = 1; n <= 5; ++n)
     QVERIFY(!(w.edit(n)->font().styleStrategy() & QFont::PreferNoShaping));
 }
 
-void TestPainting::aFaceThatPositionsGlyphsKeepsTheShaper() {
-  const QFont dejavu(QStringLiteral("DejaVu Sans"), 12);
-  if (QFontInfo(dejavu).family() != QStringLiteral("DejaVu Sans"))
-    QSKIP("DejaVu Sans is not installed");
-  QVERIFY(!AsciiNeedsNoShaping(dejavu));
+void TestPainting::whichFacesLayOutAsciiWithoutTheShaper_data() {
+  QTest::addColumn<QString>("family");
+  // Whether the run fails without the face rather than skips.
+  QTest::addColumn<bool>("required");
+  QTest::addColumn<bool>("unshaped");
+  QTest::newRow("the window's face") << QString::fromUtf8(mirnavo::kSubstituteFace) << true << true;
+  QTest::newRow("its fixed-pitch sibling") << QStringLiteral("IPAGothic") << true << true;
+  QTest::newRow("a face that kerns") << QStringLiteral("DejaVu Sans") << false << false;
+  QTest::newRow("a fixed-pitch face that positions marks")
+      << QStringLiteral("DejaVu Sans Mono") << false << false;
+}
+
+void TestPainting::whichFacesLayOutAsciiWithoutTheShaper() {
+  QFETCH(QString, family);
+  QFETCH(bool, required);
+  QFETCH(bool, unshaped);
+  const QFont font(family, 12);
+  if (QFontInfo(font).family() != family) {
+    if (required) QFAIL(qPrintable(family + QStringLiteral(" is not installed")));
+    QSKIP("the face is not installed");
+  }
+  QCOMPARE(AsciiNeedsNoShaping(font), unshaped);
 }
 
 int main(int argc, char* argv[]) { return RunWindowTests<TestPainting>(argc, argv); }

@@ -10,7 +10,6 @@
 #include <iterator>
 
 #include "application.h"
-#include "controls.h"
 #include "exceptions.h"
 #include "failure_rows.h"
 #include "form_fixture.h"
