@@ -9,5 +9,6 @@ int main(int argc, char* argv[]) {
   mirnavo::EstablishFloatEnvironment();
   mirnavo::ReadNumberFormat();
   TApplication application(argc, argv);
-  return mirnavo::RunMainWindow([] { return new TForm1; }, mirnavo::StartupShowCommand());
+  return mirnavo::RunMainWindow([] { return new TForm1(mirnavo::HandleFailure); },
+                                mirnavo::StartupShowCommand());
 }

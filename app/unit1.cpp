@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "application.h"
 #include "ascii_shaping.h"
 #include "edit_field.h"
 #include "layout.h"
@@ -44,12 +43,15 @@ int PrimaryScreenDpi() {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm1(0, mirnavo::Recalculate, parent) {}
+TForm1::TForm1(FailureReport report_failure, QWidget* parent)
+    : TForm1(0, mirnavo::Recalculate, std::move(report_failure), parent) {}
 
-TForm1::TForm1(int screen_dpi, Recalculation recalculation, QWidget* parent)
+TForm1::TForm1(int screen_dpi, Recalculation recalculation, FailureReport report_failure,
+               QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::TForm1>()),
-      recalculation_(std::move(recalculation)) {
+      recalculation_(std::move(recalculation)),
+      report_failure_(std::move(report_failure)) {
   // Fields get their "0" before their change handlers are connected, so building the window
   // runs no recalculation.
   ui_->setupUi(this);
@@ -196,7 +198,7 @@ void TForm1::RunRecalculation() {
   try {
     recalculation_(*this);
   } catch (...) {
-    mirnavo::HandleFailure(std::current_exception());
+    report_failure_(std::current_exception());
   }
   result_notice_->ResultsChanged(ReadText(mirnavo::Field::Edit10));
 }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -22,12 +23,16 @@ class TForm1 : public QWidget, public mirnavo::FieldTexts {
 
  public:
   using Recalculation = std::function<void(mirnavo::FieldTexts&)>;
+  // What a change does with a failure of its recalculation (the application shows the error
+  // box); it returns once the failure has been dealt with.
+  using FailureReport = std::function<void(std::exception_ptr)>;
 
   // Lays the window out for the resolution of the screen it will appear on.
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(FailureReport report_failure, QWidget* parent = nullptr);
   // screen_dpi: the resolution to lay out for; recalculation: what a change runs (tests
   // count or replace it).
-  TForm1(int screen_dpi, Recalculation recalculation, QWidget* parent = nullptr);
+  TForm1(int screen_dpi, Recalculation recalculation, FailureReport report_failure,
+         QWidget* parent = nullptr);
   ~TForm1() override;
 
   std::string ReadText(mirnavo::Field field) const override;
@@ -58,6 +63,7 @@ class TForm1 : public QWidget, public mirnavo::FieldTexts {
   std::unique_ptr<Ui::TForm1> ui_;
   std::array<QLineEdit*, 10> fields_{};
   Recalculation recalculation_;
+  FailureReport report_failure_;
   TResultNotice* result_notice_ = nullptr;
 };
 

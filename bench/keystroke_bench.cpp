@@ -43,7 +43,7 @@ bool TypeAndDeleteDigits(benchmark::State& state, QWidget* field, QWidget* shown
 }
 
 void BM_KeystrokeToRepaintedDifference(benchmark::State& state) {
-  TForm1 form;
+  TForm1 form(mirnavo::HandleFailure);
   form.show();
   for (auto [name, text] : {std::pair{"Edit1", "148.5"},
                             {"Edit4", "12.3"},

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "application.h"
 #include "gui_test_support.h"
 #include "recalculate.h"
 #include "unit1.h"
@@ -16,10 +17,13 @@ inline constexpr int kDesignDpi = 96;
 // A window with a counted recalculation; the real one runs unless replaced.
 struct Window {
   explicit Window(int dpi = kDesignDpi, TForm1::Recalculation inner = mirnavo::Recalculate)
-      : form(dpi, [this, inner](mirnavo::FieldTexts& fields) {
-          ++runs;
-          inner(fields);
-        }) {}
+      : form(
+            dpi,
+            [this, inner](mirnavo::FieldTexts& fields) {
+              ++runs;
+              inner(fields);
+            },
+            mirnavo::HandleFailure) {}
 
   void ShowActive() {
     form.show();

@@ -74,7 +74,7 @@ void TestApplication::showCommand() {
   QFETCH(int, command);
   QFETCH(bool, maximized);
   QFETCH(bool, minimized);
-  TForm1 form;
+  TForm1 form(mirnavo::HandleFailure);
   mirnavo::ShowMainWindow(form, command);
   QVERIFY(form.isVisible() || minimized);
   QCOMPARE(form.isMaximized(), maximized);
@@ -128,7 +128,8 @@ void TestApplication::closingTheWindowEndsTheLoopWithZero() {
     QCoreApplication::exit(0);
   });
   safety.start(5000);
-  const int result = mirnavo::RunMainWindow([] { return new TForm1; }, mirnavo::kShowDefault);
+  const int result = mirnavo::RunMainWindow([] { return new TForm1(mirnavo::HandleFailure); },
+                                            mirnavo::kShowDefault);
   QCOMPARE(result, 0);
   QVERIFY(was_shown);
   QVERIFY(!forced);
