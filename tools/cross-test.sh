@@ -26,7 +26,7 @@ toolchain_of() {
 }
 
 # Debian's arm64 Qt and what it needs, unpacked once into the build folder.
-qt_packages=(qt6-base-dev libqt6test6 libgl-dev)
+qt_packages=(qt6-base-dev libharfbuzz-dev libqt6test6 libgl-dev)
 prepare_qt_sysroot() {
   local sysroot=$1
   if [ "$(cat "$sysroot/.packages" 2>/dev/null)" != "${qt_packages[*]}" ]; then
