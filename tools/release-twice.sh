@@ -3,8 +3,8 @@
 # two folders of different names and depths, one after the other, the second under another
 # umask, locale and time zone, and without the Debian package's build-time tests
 # (DEB_BUILD_OPTIONS=nocheck), which must not change the package either and which the first build
-# has run. Then compares the two SHA256SUMS; where files differ, diffoscope says how, and the
-# script fails.
+# has run. Then compares the two folders file by file, the .buildinfo but for the DEB_BUILD_OPTIONS
+# it records; where files differ, diffoscope says how, and the script fails.
 #   tools/release-twice.sh [--reuse]
 # --reuse: the first build is tools/release.sh in this checkout, into dist/, reusing what its
 # build folders already hold (CI's earlier stages built the Windows program and the web page);
@@ -45,20 +45,32 @@ second_dir=$work/second/another-place/mirnavo-checkout
 second=$(tail -n 1 "$work/second.out")
 echo "second build: $second" >&2
 
-if cmp -s "$first/SHA256SUMS" "$second/SHA256SUMS"; then
-  echo "the two builds are the same:" >&2
+# Each .buildinfo records the DEB_BUILD_OPTIONS its build had, and the second build's has the
+# nocheck it was given: that line is the one difference allowed. SHA256SUMS, which lists the
+# .buildinfo, follows from the files.
+without_options() { grep -v '^ DEB_BUILD_OPTIONS=' "$1"; }
+same() {
+  case $1 in
+    SHA256SUMS) return 0 ;;
+    *.buildinfo) cmp -s <(without_options "$first/$1") <(without_options "$second/$1") ;;
+    *) cmp -s "$first/$1" "$second/$1" ;;
+  esac
+}
+differ=()
+for file in "$first"/*; do
+  same "$(basename "$file")" || differ+=("$(basename "$file")")
+done
+if [ "$(ls "$first")" = "$(ls "$second")" ] && [ ${#differ[@]} -eq 0 ]; then
+  echo "the two builds are the same; their .buildinfo files record these DEB_BUILD_OPTIONS:" >&2
+  grep -h '^ DEB_BUILD_OPTIONS=' "$first"/*.buildinfo "$second"/*.buildinfo >&2
   cat "$first/SHA256SUMS"
   exit 0
 fi
 echo "FAIL: the two builds differ" >&2
 diff "$first/SHA256SUMS" "$second/SHA256SUMS" >&2 || true
 bash tools/install-packages.sh compare >&2
-for file in "$first"/*; do
-  name=$(basename "$file")
-  [ "$name" != SHA256SUMS ] || continue
-  if ! cmp -s "$file" "$second/$name"; then
-    echo "---- diffoscope $name" >&2
-    diffoscope --text - --max-report-size 200000 "$file" "$second/$name" >&2 || true
-  fi
+for name in "${differ[@]}"; do
+  echo "---- diffoscope $name" >&2
+  diffoscope --text - --max-report-size 200000 "$first/$name" "$second/$name" >&2 || true
 done
 exit 1

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds every artifact of a release from the commit checked out, installing what is missing,
-# into dist/ (or the folder given): the Debian source package and the binary package built from
-# it, the Windows installer and zip, the web site as a .tar.gz, the source tarball, and
-# SHA256SUMS over them. Built twice from one commit, anywhere and at any time, they come out the
-# same to the byte (tools/release-twice.sh checks that). The last line of output is the folder.
+# into dist/ (or the folder given): the Debian source package, the binary package built from it
+# and its .buildinfo, the Windows installer and zip, the web site as a .tar.gz, the source tarball,
+# and SHA256SUMS over them. Built twice from one commit with the same package versions, anywhere
+# and at any time, they come out the same to the byte (tools/release-twice.sh checks that). The last line of output is the folder.
 #   tools/release.sh [DIST_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,13 +53,10 @@ tar -xzf "$dist/mirnavo-$version.tar.gz" -C "$work/source"
 (cd "$work/source" && dpkg-source --build "mirnavo-$version" >&2)
 debian_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 dsc=$work/source/mirnavo_$debian_version.dsc
-(cd "$work" && dpkg-source --extract "$dsc" binary >&2)
-(cd "$work/binary" &&
-  DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc >&2)
-architecture=$(dpkg --print-architecture)
+built=$(bash tools/build-deb.sh "$dsc" "$work" | tail -n 2)
+mapfile -t package <<<"$built"
 cp "$dsc" "$work/source/mirnavo_$version.orig.tar.gz" \
-  "$work/source/mirnavo_$debian_version.debian.tar.xz" \
-  "$work/mirnavo_${debian_version}_$architecture.deb" "$dist/"
+  "$work/source/mirnavo_$debian_version.debian.tar.xz" "${package[@]}" "$dist/"
 
 # The Windows program's installer and zip. The zip's entries take the commit's time, in name
 # order, whatever the build folder's files say.
