@@ -8,8 +8,10 @@
 #   tools/rebuild-in-root.sh [OPTION...] ROOT [DIST]   (DIST: default dist)
 # ROOT is created with debootstrap (--variant=buildd, bookworm) when it does not exist; its apt
 # sources are then bookworm alone, or with --updates bookworm, bookworm-updates and
-# bookworm-security. Before each build the root is upgraded to what its sources hold.
+# bookworm-security, whose versions the new root is upgraded to.
 #   --updates         (new roots) take the stable and security updates too
+#   --same-versions   install the packages the release's .buildinfo lists at its versions first
+#                     (apt must find them: older ones are on snapshot.debian.org)
 #   --user NAME       build as this unprivileged user (created in the root), not as root
 #   --dir PATH        the folder inside the root to build in (default /srv/rebuild)
 #   --hostname NAME   the host name the build sees (default this machine's)
@@ -19,10 +21,11 @@ set -euo pipefail
 fail() { echo "rebuild-in-root.sh: $*" >&2; exit 2; }
 cd "$(dirname "$0")/.."
 
-updates=false user=root dir=/srv/rebuild host=$(hostname)
+updates=false same_versions=false upgrade=false user=root dir=/srv/rebuild host=$(hostname)
 while [ $# -gt 0 ]; do
   case $1 in
     --updates) updates=true ;;
+    --same-versions) same_versions=true ;;
     --user) user=$2; shift ;;
     --dir) dir=$2; shift ;;
     --hostname) host=$2; shift ;;
@@ -31,7 +34,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ $# -ge 1 ] || fail "usage: tools/rebuild-in-root.sh [--updates] [--user NAME] [--dir PATH] [--hostname NAME] ROOT [DIST]"
+[ $# -ge 1 ] || fail "usage: tools/rebuild-in-root.sh [--updates] [--same-versions] [--user NAME] [--dir PATH] [--hostname NAME] ROOT [DIST]"
 [ "$(id -u)" -eq 0 ] || fail "needs root"
 root=$(realpath -m "$1")
 dist=$(realpath "${2:-dist}")
@@ -42,6 +45,11 @@ buildinfo=$(ls "$dist"/*.buildinfo)
 deb=$(ls "$dist"/*.deb)
 epoch=$(sed -n 's/^ SOURCE_DATE_EPOCH="\([0-9]*\)"$/\1/p' "$buildinfo")
 [ -n "$epoch" ] || fail "no SOURCE_DATE_EPOCH in the environment $buildinfo records"
+pinned=()
+if $same_versions; then
+  mapfile -t pinned < <(sed -n '/^Installed-Build-Depends:/,/^[A-Z]/s/^ \([^ ]*\) (= \([^)]*\)).*/\1=\2/p' "$buildinfo")
+  [ ${#pinned[@]} -gt 0 ] || fail "no Installed-Build-Depends in $buildinfo"
+fi
 
 if [ ! -d "$root" ]; then
   bash tools/install-packages.sh debootstrap >&2
@@ -53,6 +61,7 @@ if [ ! -d "$root" ]; then
       echo "deb $mirror bookworm-updates main"
       echo "deb ${mirror%/debian}/debian-security bookworm-security main"
     } >"$root/etc/apt/sources.list"
+    upgrade=true
   fi
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -76,8 +85,9 @@ mount -t proc proc "$ROOT/proc"
 hostname "$HOST"
 in_root() { chroot "$ROOT" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
 in_root apt-get update -qq
-in_root apt-get upgrade -y -qq
+[ "$UPGRADE" = false ] || in_root apt-get upgrade -y -qq
 in_root apt-get build-dep -y -qq --no-install-recommends "$DSC"
+[ $# -eq 0 ] || in_root apt-get install -y -qq --no-install-recommends --allow-downgrades "$@"
 in_root id "$BUILD_USER" >/dev/null 2>&1 || in_root useradd --create-home "$BUILD_USER"
 in_root chown -R "$BUILD_USER:" "$DIR"
 # Numeric ids: names would be looked up in this machine's user database, not the root's.
@@ -90,8 +100,9 @@ chroot --userspec="$ids" "$ROOT" /usr/bin/env -i \
 EOF
 )
 start=$SECONDS
-ROOT=$root HOST=$host DSC=$dsc_in_root DIR=$dir BUILD_USER=$user EPOCH=$epoch \
-  OPTIONS=${DEB_BUILD_OPTIONS:-} unshare --mount --uts --pid --fork bash -c "$inside" >&2
+ROOT=$root HOST=$host DSC=$dsc_in_root DIR=$dir BUILD_USER=$user EPOCH=$epoch UPGRADE=$upgrade \
+  OPTIONS=${DEB_BUILD_OPTIONS:-} unshare --mount --uts --pid --fork \
+  bash -c "$inside" - "${pinned[@]}" >&2
 echo "rebuilt in $((SECONDS - start)) s in $root$dir/out" >&2
 
 rebuilt_deb=$root$dir/out/$(basename "$deb")
