@@ -2,7 +2,7 @@
 # Rebuilds a release's Debian binary package in a Debian 12 root of its own, as someone checking
 # the release on another machine would, and compares it with the release's: the .deb byte for
 # byte (diffoscope says how they differ) and the two .buildinfo files (what each build had
-# installed, and its environment). The build is tools/build-deb.sh, as in tools/release.sh, with
+# installed, and its environment). The build is tools/lib/build-deb.sh, as in tools/release.sh, with
 # the release's SOURCE_DATE_EPOCH, read from its .buildinfo. Needs root (debootstrap, chroot,
 # namespaces). Exits 0 when the two .deb files are the same.
 #   tools/rebuild-in-root.sh [OPTION...] ROOT [DIST]   (DIST: default dist)
@@ -52,7 +52,7 @@ if $same_versions; then
 fi
 
 if [ ! -d "$root" ]; then
-  bash tools/install-packages.sh debootstrap >&2
+  bash tools/install-packages.sh rebuild >&2
   mirror=${MIRROR:-http://deb.debian.org/debian}
   debootstrap --variant=buildd bookworm "$root" "$mirror" >&2
   if $updates; then
@@ -73,7 +73,7 @@ cp "$dsc" "$root$dir/"
 sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc" | while read -r file; do
   cp "$dist/$file" "$root$dir/"
 done
-cp tools/build-deb.sh "$root$dir/"
+cp tools/lib/build-deb.sh "$root$dir/"
 dsc_in_root=$dir/$(basename "$dsc")
 
 # A mount namespace keeps /proc's mount out of this machine's table, a UTS namespace the host name
@@ -114,6 +114,6 @@ if cmp -s "$deb" "$rebuilt_deb"; then
   exit 0
 fi
 echo "the .deb files differ ($(stat -c %s "$deb") and $(stat -c %s "$rebuilt_deb") bytes):" >&2
-bash tools/install-packages.sh diffoscope-minimal >&2
+bash tools/install-packages.sh compare >&2
 diffoscope --text - "$deb" "$rebuilt_deb" >&2 || true
 exit 1

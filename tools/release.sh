@@ -53,7 +53,7 @@ tar -xzf "$dist/mirnavo-$version.tar.gz" -C "$work/source"
 (cd "$work/source" && dpkg-source --build "mirnavo-$version" >&2)
 debian_version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 dsc=$work/source/mirnavo_$debian_version.dsc
-built=$(bash tools/build-deb.sh "$dsc" "$work" | tail -n 2)
+built=$(bash tools/lib/build-deb.sh "$dsc" "$work" | tail -n 2)
 mapfile -t package <<<"$built"
 cp "$dsc" "$work/source/mirnavo_$version.orig.tar.gz" \
   "$work/source/mirnavo_$debian_version.debian.tar.xz" "${package[@]}" "$dist/"

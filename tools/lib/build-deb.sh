@@ -4,11 +4,11 @@
 # last two lines of output. tools/release.sh runs it on this machine, tools/rebuild-in-root.sh in
 # a fresh root, so that both build the same way. SOURCE_DATE_EPOCH must be set: it is the time of
 # every file in the package.
-#   tools/build-deb.sh DSC WORK
+#   tools/lib/build-deb.sh DSC WORK
 set -euo pipefail
 dsc=$(realpath "$1")
 work=$(realpath -m "$2")
-: "${SOURCE_DATE_EPOCH:?tools/build-deb.sh: SOURCE_DATE_EPOCH must be set}"
+: "${SOURCE_DATE_EPOCH:?tools/lib/build-deb.sh: SOURCE_DATE_EPOCH must be set}"
 export SOURCE_DATE_EPOCH
 # File modes go into the package; the caller's umask must not.
 umask 022
