@@ -3,7 +3,8 @@
 # into dist/ (or the folder given): the Debian source package, the binary package built from it
 # and its .buildinfo, the Windows installer and zip, the web site as a .tar.gz, the source tarball,
 # and SHA256SUMS over them. Built twice from one commit with the same package versions, anywhere
-# and at any time, they come out the same to the byte (tools/release-twice.sh checks that). The last line of output is the folder.
+# and at any time, they come out the same to the byte (tools/release-twice.sh checks that). The
+# last line of output is the folder.
 #   tools/release.sh [DIST_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
