@@ -107,7 +107,7 @@ inline WideQuotient DivideWide(Wide dividend, std::uint64_t divisor) {
   return {quotient, remainder};
 #elif defined(__SIZEOF_INT128__) && !defined(__wasm__)
   // Not in WebAssembly, whose 128-bit division is a call into the compiler's run-time: the
-  // portable steps, with its native 64-bit division, took a third less time there.
+  // portable steps, with its native 64-bit division, are faster there (goal: WebAssembly core).
   __extension__ const unsigned __int128 n =
       (static_cast<unsigned __int128>(dividend.high) << 64) | dividend.low;
   return {static_cast<std::uint64_t>(n / divisor), static_cast<std::uint64_t>(n % divisor)};

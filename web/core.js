@@ -57,7 +57,7 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
   // view has no length, and the module then has new ones.
   let bytes = module.HEAPU8;
   let words = module.HEAPU32;
-  const fresh = () => {
+  const renewViews = () => {
     if (bytes.length === 0) {
       bytes = module.HEAPU8;
       words = module.HEAPU32;
@@ -66,7 +66,7 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
 
   // Writes `text` as UTF-8 into the module's input room; returns its size in bytes.
   const write = (text) => {
-    fresh();
+    renewViews();
     const room = words[table + 2 * INPUT + 1];
     if (text.length <= room) {
       // Copied as it is checked: for the few ASCII bytes of a keystroke's text, a TextEncoder
@@ -82,14 +82,14 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
     }
     const encoded = encoder.encode(text);
     if (encoded.length > room) module._mirnavo_input(encoded.length);
-    fresh();
+    renewViews();
     bytes.set(encoded, words[table + 2 * INPUT]);
     return encoded.length;
   };
 
   // Slot `slot`'s text.
   const read = (slot) => {
-    fresh();
+    renewViews();
     const address = words[table + 2 * slot];
     const size = words[table + 2 * slot + 1];
     // A result of up to eight bytes, all of them ASCII as they mostly are: its bytes are its
@@ -173,7 +173,7 @@ export async function loadCore({ wasmBinary, compiling } = {}) {
     // The module's memory in bytes, what its allocator has taken of it and how much of that is
     // in use: a session that goes on must not make any of them grow.
     memoryUse() {
-      fresh();
+      renewViews();
       return {
         memory: bytes.length,
         heap: module._mirnavo_heap_size(),

@@ -79,7 +79,7 @@ struct Exchange {
   std::string Input(std::size_t size) const { return input.substr(0, size); }
 };
 
-Exchange& TheExchange() {
+Exchange& PageExchange() {
   static Exchange exchange;
   return exchange;
 }
@@ -91,11 +91,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void mirnavo_start() {
   mirnavo::EstablishFloatEnvironment();
   mirnavo::ReadNumberFormat();
-  TheExchange().WriteTable();
+  PageExchange().WriteTable();
 }
 
 // The table of texts, at a fixed address: slot i's address at word 2i, its size at 2i + 1.
-EMSCRIPTEN_KEEPALIVE std::uint32_t* mirnavo_table() { return TheExchange().table.data(); }
+EMSCRIPTEN_KEEPALIVE std::uint32_t* mirnavo_table() { return PageExchange().table.data(); }
 
 // The slots, so that the page's script writes none of them down.
 EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_field_count() { return kFieldCount; }
@@ -106,14 +106,14 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_input_slot() { return kInput; }
 
 // Makes the input room at least `size` bytes; its table row then gives its new place.
 EMSCRIPTEN_KEEPALIVE void mirnavo_input(std::size_t size) {
-  Exchange& exchange = TheExchange();
+  Exchange& exchange = PageExchange();
   if (size > exchange.input.size()) exchange.input.resize(size);
   exchange.WriteTable(1u << kInput);
 }
 
 // Field `index` now shows the first `size` bytes of the input room.
 EMSCRIPTEN_KEEPALIVE void mirnavo_set_field(std::size_t index, std::size_t size) {
-  Exchange& exchange = TheExchange();
+  Exchange& exchange = PageExchange();
   if (index >= kFieldCount) return;
   exchange.fields.PageText(index).assign(exchange.input.data(),
                                          std::min(size, exchange.input.size()));
@@ -123,7 +123,7 @@ EMSCRIPTEN_KEEPALIVE void mirnavo_set_field(std::size_t index, std::size_t size)
 // Recalculates the fields as the page set them. Returns a bit for each field that changed, and
 // the error text's bit when the error box opens with that text; the silent failure opens none.
 EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate() {
-  Exchange& exchange = TheExchange();
+  Exchange& exchange = PageExchange();
   std::optional<std::string> error = exchange.fields.Recalculate();
   std::uint32_t changed = exchange.fields.Changed();
   if (error) {
@@ -139,7 +139,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_recalculate() {
 // now in force (slot kDecimalSeparator). Returns a bit for each field that changed.
 EMSCRIPTEN_KEEPALIVE std::uint32_t mirnavo_set_number_locale(std::size_t decimal_size,
                                                              std::size_t size) {
-  Exchange& exchange = TheExchange();
+  Exchange& exchange = PageExchange();
   const std::string separators = exchange.Input(size);
   if (decimal_size > separators.size()) decimal_size = separators.size();
   exchange.fields.SetNumberLocale(separators.substr(0, decimal_size),
@@ -158,30 +158,30 @@ EMSCRIPTEN_KEEPALIVE int mirnavo_announcement_pause_milliseconds() {
 // Starts the announcements with the difference field's accessible name, the first `size` bytes
 // of the input room, and the difference the field shows now.
 EMSCRIPTEN_KEEPALIVE void mirnavo_announcer_start(std::size_t size) {
-  Exchange& exchange = TheExchange();
+  Exchange& exchange = PageExchange();
   exchange.announcer.emplace(exchange.Input(size), exchange.fields.Texts()[kDifference]);
 }
 
 // After each change of an input field, once its recalculation has run.
 EMSCRIPTEN_KEEPALIVE int mirnavo_announcer_results_changed() {
-  Exchange& exchange = TheExchange();
+  Exchange& exchange = PageExchange();
   return exchange.announcer &&
          exchange.announcer->ResultsChanged(exchange.fields.Texts()[kDifference]);
 }
 
 EMSCRIPTEN_KEEPALIVE int mirnavo_announcer_composition_changed(int composing) {
-  auto& announcer = TheExchange().announcer;
+  auto& announcer = PageExchange().announcer;
   return announcer && announcer->CompositionChanged(composing != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE int mirnavo_announcer_error_box_changed(int open) {
-  auto& announcer = TheExchange().announcer;
+  auto& announcer = PageExchange().announcer;
   return announcer && announcer->ErrorBoxChanged(open != 0);
 }
 
 // The pause has passed: the text to announce now in kAnnouncement, "" for silence.
 EMSCRIPTEN_KEEPALIVE void mirnavo_announcer_pause_elapsed() {
-  Exchange& exchange = TheExchange();
+  Exchange& exchange = PageExchange();
   exchange.announcement = exchange.announcer ? exchange.announcer->PauseElapsed() : std::string();
   exchange.WriteTable(1u << kAnnouncement);
 }
