@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian binary package from a source package as a release does: extracts it into
 # WORK/binary and builds there, leaving the .deb and its .buildinfo in WORK, whose paths are the
-# last two lines of output. tools/release.sh runs it on this machine, tools/rebuild-in-root.sh in
-# a fresh root, so that both build the same way. SOURCE_DATE_EPOCH must be set: it is the time of
+# last two lines of output. tools/release.sh runs it on this machine,
+# tools/checks/rebuild-in-root.sh in a fresh root, so that both build the same way. SOURCE_DATE_EPOCH must be set: it is the time of
 # every file in the package.
 #   tools/lib/build-deb.sh DSC WORK
 set -euo pipefail

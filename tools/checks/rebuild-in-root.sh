@@ -5,7 +5,7 @@
 # installed, and its environment). The build is tools/lib/build-deb.sh, as in tools/release.sh, with
 # the release's SOURCE_DATE_EPOCH, read from its .buildinfo. Needs root (debootstrap, chroot,
 # namespaces). Exits 0 when the two .deb files are the same.
-#   tools/rebuild-in-root.sh [OPTION...] ROOT [DIST]   (DIST: default dist)
+#   tools/checks/rebuild-in-root.sh [OPTION...] ROOT [DIST]   (DIST: default dist)
 # ROOT is created with debootstrap (--variant=buildd, bookworm) when it does not exist; its apt
 # sources are then bookworm alone, or with --updates bookworm, bookworm-updates and
 # bookworm-security, whose versions the new root is upgraded to.
@@ -19,7 +19,7 @@
 # suite comes from its sibling debian-security). The rebuilt files are left in ROOT/PATH/out.
 set -euo pipefail
 fail() { echo "rebuild-in-root.sh: $*" >&2; exit 2; }
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 updates=false same_versions=false upgrade=false user=root dir=/srv/rebuild host=$(hostname)
 while [ $# -gt 0 ]; do
@@ -34,7 +34,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ $# -ge 1 ] || fail "usage: tools/rebuild-in-root.sh [--updates] [--same-versions] [--user NAME] [--dir PATH] [--hostname NAME] ROOT [DIST]"
+[ $# -ge 1 ] || fail "usage: tools/checks/rebuild-in-root.sh [--updates] [--same-versions] [--user NAME] [--dir PATH] [--hostname NAME] ROOT [DIST]"
 [ "$(id -u)" -eq 0 ] || fail "needs root"
 root=$(realpath -m "$1")
 dist=$(realpath "${2:-dist}")
