@@ -31,7 +31,12 @@ apt-get "${apt_options[@]}" -qq -y --no-install-recommends --download-only insta
 
 rm -rf "$sysroot"
 mkdir -p "$sysroot"
-for deb in "$state"/archives/*.deb; do dpkg-deb --extract "$deb" "$sysroot"; done
+for deb in "$state"/archives/*.deb; do
+  # The cross compiler brings the C library's headers that its C++ library was built with;
+  # another version of them here, ahead of those in the include path, would be mixed with them.
+  case $(basename "$deb") in libc6-dev_* | linux-libc-dev_*) continue ;; esac
+  dpkg-deb --extract "$deb" "$sysroot"
+done
 # qemu looks up every path in the folder first: without these the programs would see only the
 # fonts and font configuration unpacked here, not the machine's.
 rm -rf "$sysroot"/usr/share/fonts "$sysroot"/etc/fonts
