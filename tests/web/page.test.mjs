@@ -305,7 +305,8 @@ for (const name of BROWSERS) {
       assert.deepEqual(await texts(page), ROW1);
       await page.goto(new URL("icon.svg", server.url).href);
       // A page restored from the back-forward cache sends no load event to wait for.
-      await page.evaluate(() => history.back());
+      if (name === "webkit") await page.goBack();
+      else await page.evaluate(() => history.back());
       await page.waitForFunction(() => document.querySelector("#Form1[data-ready]") !== null, WAIT);
       assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
       await page.close();

@@ -151,6 +151,14 @@ class Page {
     return this.browser.command("GET", "/title");
   }
 
+  // WebDriver's own Back, which returns once the page is shown again: a script's history.back()
+  // leaves the next command racing the page's return from the back-forward cache, and WebKit's
+  // driver can then wait on that command for ever.
+  async goBack() {
+    await this.use();
+    await this.browser.command("POST", "/back", {});
+  }
+
   // A string without arguments is a script, run as it is; a function, or a function's source
   // with arguments, is called with them.
   async evaluate(fn, ...args) {
