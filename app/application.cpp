@@ -1,10 +1,9 @@
 #include "application.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPointer>
 #include <QStyleFactory>
 
@@ -14,7 +13,6 @@
 #include "exceptions.h"
 #include "failure_kind.h"
 #include "failure_text.h"
-#include "icon_resource.h"
 #include "qt_translations.h"
 #include "recalculate.h"
 #include "show_command.h"
@@ -29,6 +27,19 @@ int& BeforeGuiStarts(int& argc) {
   // scaled twice.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
   return argc;
+}
+
+// The drawing at each size in :/icons/SIZE/, so that the desktop picks a bitmap drawn for the
+// size it shows rather than one scaled. Qt reads them, with its built-in PNG reader, when asked.
+QIcon WindowIcon() {
+  QIcon icon;
+  const QDir sizes(QStringLiteral(":/icons"));
+  for (const QString& size : sizes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const int pixels = size.toInt();
+    icon.addFile(sizes.filePath(size + QStringLiteral("/" MIRNAVO_APP_ID ".png")),
+                 QSize(pixels, pixels));
+  }
+  return icon;
 }
 
 }  // namespace
@@ -46,9 +57,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeGuiStart
   face.setFamily(QString::fromUtf8(mirnavo::kDesignFace));
   setFont(face);
   mirnavo::InstallQtTranslations(*this);
-  QFile icon(QStringLiteral(":/MAINICON"));
-  if (icon.open(QIODevice::ReadOnly))
-    setWindowIcon(QIcon(QPixmap::fromImage(mirnavo::DecodePaletteIcon(icon.readAll()))));
+  setWindowIcon(WindowIcon());
   title_ = mirnavo::ApplicationTitleFromPath(applicationFilePath());
   // Names the desktop entry, so that a desktop shows the window under the entry's name and icon.
   setDesktopFileName(QStringLiteral(MIRNAVO_APP_ID));

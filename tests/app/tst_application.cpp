@@ -1,8 +1,10 @@
-// The application shell: the title with Qt's lower-case conversion, the start-up show command
-// and the entry point's handling of failures.
-#include <QFile>
+// The application shell: the title with Qt's lower-case conversion, the start-up show command,
+// the entry point's handling of failures and the window's icon.
 #include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <iterator>
 
 #include "application.h"
@@ -10,7 +12,6 @@
 #include "failure_rows.h"
 #include "form_fixture.h"
 #include "gui_test_support.h"
-#include "icon_resource.h"
 #include "number_format.h"
 #include "show_command.h"
 #include "unit1.h"
@@ -31,10 +32,9 @@ class TestApplication : public QObject {
   void handleFailure();
   void localeChangeRereadsTheNumberFormat();
   void localeChangeRewritesTheMainWindowsResults();
-  void iconIsThirtyTwoPixelsIn256Colours();
-  void iconDecodesLikeQtsOwnReader();
-  void malformedIconsDecodeToNothing_data();
-  void malformedIconsDecodeToNothing();
+  void windowIconComesInTheSizesADesktopShows();
+  void windowIconIsTheDrawing_data();
+  void windowIconIsTheDrawing();
 };
 
 void TestApplication::titleFromExecutable_data() {
@@ -194,65 +194,55 @@ void TestApplication::localeChangeRewritesTheMainWindowsResults() {
   QCOMPARE(results(), QStringList({"6.67", "5.00", "2001.00", "750.00", "1251"}));
 }
 
-void TestApplication::iconIsThirtyTwoPixelsIn256Colours() {
-  QFile file(QStringLiteral(":/MAINICON"));
-  QVERIFY(file.open(QIODevice::ReadOnly));
-  const QByteArray data = file.readAll();
-  QVERIFY(data.size() > 6 + 16 + 40);
-  const auto byte = [&data](int at) { return static_cast<unsigned char>(data[at]); };
-  // One image in the directory, 32 by 32, and its bitmap at 8 bits per pixel.
-  QCOMPARE(byte(4), 1);
-  QCOMPARE(byte(6), 32);
-  QCOMPARE(byte(7), 32);
-  const int offset = byte(18) | byte(19) << 8;
-  QCOMPARE(byte(offset + 14), 8);
-  const QImage icon = QImage::fromData(data);
-  QCOMPARE(icon.size(), QSize(32, 32));
-  // Not a blank square: a transparent corner around an opaque drop.
-  QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
-  QCOMPARE(icon.pixelColor(16, 20).alpha(), 255);
-  QVERIFY(!QApplication::windowIcon().isNull());
+// The sizes the window's icon comes in: for a title bar, a task bar and a window switcher.
+constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64};
+
+void TestApplication::windowIconComesInTheSizesADesktopShows() {
+  QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+  std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+  QList<QSize> expected;
+  for (int pixels : kWindowIconSizes) expected.append(QSize(pixels, pixels));
+  QCOMPARE(sizes, expected);
 }
 
-static QByteArray MainIconFile() {
-  QFile file(QStringLiteral(":/MAINICON"));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+void TestApplication::windowIconIsTheDrawing_data() {
+  QTest::addColumn<int>("pixels");
+  for (int pixels : kWindowIconSizes) QTest::addRow("%d pixels", pixels) << pixels;
 }
 
-void TestApplication::iconDecodesLikeQtsOwnReader() {
-  const QByteArray data = MainIconFile();
-  const QImage ours = mirnavo::DecodePaletteIcon(data);
-  // Qt's image-format plugin for icons, which the program itself does without.
-  const QImage qts = QImage::fromData(data, "ICO").convertToFormat(QImage::Format_ARGB32);
-  QCOMPARE(ours.size(), QSize(32, 32));
-  QCOMPARE(ours.size(), qts.size());
-  for (int y = 0; y < ours.height(); ++y)
-    for (int x = 0; x < ours.width(); ++x)
-      QVERIFY2(ours.pixel(x, y) == qts.pixel(x, y) ||
-                   (qAlpha(ours.pixel(x, y)) == 0 && qAlpha(qts.pixel(x, y)) == 0),
-               qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
-}
+void TestApplication::windowIconIsTheDrawing() {
+  QFETCH(int, pixels);
+  // The drawing rendered here, apart from the build, at the size asked for.
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString rendered = folder.filePath(QStringLiteral("drawing.png"));
+  QProcess renderer;
+  renderer.start(
+      QStringLiteral(MIRNAVO_RSVG_CONVERT),
+      {QStringLiteral("-w"), QString::number(pixels), QStringLiteral("-h"), QString::number(pixels),
+       QStringLiteral(MIRNAVO_ICON_SVG), QStringLiteral("-o"), rendered});
+  QVERIFY(renderer.waitForFinished(60000));
+  QCOMPARE(renderer.exitCode(), 0);
+  // Compared premultiplied, as a pixmap holds them: faint edge pixels lose a shade of colour.
+  const QImage drawing = QImage(rendered).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QCOMPARE(drawing.size(), QSize(pixels, pixels));
+  // Not a blank square, which any blank icon would match: a clear corner and an opaque drop.
+  QCOMPARE(drawing.pixelColor(0, 0).alpha(), 0);
+  QCOMPARE(drawing.pixelColor(pixels / 2, pixels * 5 / 8).alpha(), 255);
 
-void TestApplication::malformedIconsDecodeToNothing_data() {
-  QTest::addColumn<QByteArray>("data");
-  const QByteArray icon = MainIconFile();
-  QByteArray not_an_icon = icon;
-  not_an_icon[2] = 2;  // type 2 is a cursor
-  QByteArray true_colour = icon;
-  true_colour[6 + 16 + 14] = 24;  // 24 bits per pixel
-  QByteArray huge = icon;
-  huge[6 + 16 + 5] = 0x7F;  // a width of millions of pixels
-  QTest::newRow("empty") << QByteArray();
-  QTest::newRow("directory only") << icon.left(6 + 16);
-  QTest::newRow("bitmap cut short") << icon.left(icon.size() - 1);
-  QTest::newRow("a cursor") << not_an_icon;
-  QTest::newRow("not 256 colours") << true_colour;
-  QTest::newRow("absurd width") << huge;
-}
-
-void TestApplication::malformedIconsDecodeToNothing() {
-  QFETCH(QByteArray, data);
-  QVERIFY(mirnavo::DecodePaletteIcon(data).isNull());
+  const QImage shown = QApplication::windowIcon()
+                           .pixmap(QSize(pixels, pixels), 1.0)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QCOMPARE(shown.size(), drawing.size());
+  for (int y = 0; y < pixels; ++y)
+    for (int x = 0; x < pixels; ++x)
+      QVERIFY2(shown.pixel(x, y) == drawing.pixel(x, y),
+               qPrintable(QStringLiteral("pixel %1,%2: %3 shown, %4 drawn")
+                              .arg(x)
+                              .arg(y)
+                              .arg(shown.pixel(x, y), 8, 16)
+                              .arg(drawing.pixel(x, y), 8, 16)));
 }
 
 int main(int argc, char* argv[]) { return RunWindowTests<TestApplication>(argc, argv); }
