@@ -8,10 +8,7 @@ set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
 source "$here/desktop_session.sh"
-run_in_own_session "$@"
-program=$2
-form=$3
-start_work_folder
+start_desktop_test "$@"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export XDG_RUNTIME_DIR=$work

@@ -4,20 +4,21 @@
 
 source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 
-# Runs the calling script again in a D-Bus session of its own, as on a desktop, with the
-# accessibility bus in it, its two arguments (the program and the form) made absolute; returns
-# at once inside that session. Without one, Qt's D-Bus client tries to launch a session bus, and
-# what it does then depends on the machine (dbus-launch present or not; when it is not, libdbus
-# leaks a read buffer, which the sanitizer build reports). $@: the script's own arguments.
-run_in_own_session() {
-  [ "${1:-}" != --inside-session ] || return 0
-  [ $# -eq 2 ] || { echo "usage: $0 path/to/mirnavo path/to/unit1.ui" >&2; exit 2; }
-  exec dbus-run-session -- bash "$0" --inside-session "$(realpath "$1")" "$(realpath "$2")"
-}
-
-# Makes the folder work, which goes with the script, and stops the processes in pids when it
-# ends; a script that must end something before them defines stop_first.
-start_work_folder() {
+# The start of every script that drives the program: runs the calling script again in a D-Bus
+# session of its own, as on a desktop, with the accessibility bus in it, and returns at once
+# inside that session with program and form set to its two arguments, made absolute. Without a
+# session, Qt's D-Bus client tries to launch one, and what it does then depends on the machine
+# (dbus-launch present or not; when it is not, libdbus leaks a read buffer, which the sanitizer
+# build reports). Then makes the folder work, which goes with the script, and stops the processes
+# in pids when it ends; a script that must end something before them defines stop_first.
+# $@: the script's own arguments.
+start_desktop_test() {
+  if [ "${1:-}" != --inside-session ]; then
+    [ $# -eq 2 ] || { echo "usage: $0 path/to/mirnavo path/to/unit1.ui" >&2; exit 2; }
+    exec dbus-run-session -- bash "$0" --inside-session "$(realpath "$1")" "$(realpath "$2")"
+  fi
+  program=$2
+  form=$3
   work=$(mktemp -d)
   pids=()
   trap 'if declare -F stop_first >/dev/null; then stop_first; fi; stop_processes; rm -rf "$work"' EXIT

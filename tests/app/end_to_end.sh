@@ -8,10 +8,7 @@ set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
 source "$here/desktop_session.sh"
-run_in_own_session "$@"
-program=$2
-form=$3
-start_work_folder
+start_desktop_test "$@"
 # On a failure, also says what the program printed and which windows were on the screen.
 fail() {
   echo "FAIL: $*" >&2

@@ -10,10 +10,7 @@ set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
 source "$here/desktop_session.sh"
-run_in_own_session "$@"
-program=$2
-form=$3
-start_work_folder
+start_desktop_test "$@"
 stop_first() {
   # Orca answers SIGTERM with a shutdown that can wait for ever on a speech server.
   [ -z "${orca:-}" ] || kill -KILL "$orca" 2>/dev/null || true
