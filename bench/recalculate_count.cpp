@@ -10,9 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "float_environment.h"
-#include "number_format.h"
-#include "recalculate.h"
 #include "recalculation_fields.h"
 
 namespace {
@@ -37,16 +34,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = std::atoi(argv[2]);
-  EstablishFloatEnvironment();
-  CurrentNumberFormat() = NumberFormat{};  // "." and no group separator, whatever the locale
-
   testing::FieldTable fields;
   // Both states once before the count, so that the counted runs find the fields as they left
   // them: the strings have their room, and a keystroke run alternates between the two.
-  if (const std::string wrong = bench::PrepareKeystrokeRuns(fields); !wrong.empty()) {
-    std::fprintf(stderr, "%s\n", wrong.c_str());
-    return 1;
-  }
+  if (!bench::StartRecalculationProgram(fields)) return 1;
   fields[Field::Edit5] = bench::RowTwoEconomy(0);
   Recalculate(fields);
   RunRecalculations(fields, keystroke, runs);

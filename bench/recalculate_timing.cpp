@@ -1,6 +1,6 @@
 // One recalculation, timed by the same code wherever it is built: natively and in WebAssembly
-// (under node), so that the two figures compare (tools/measure/bench-web.sh runs both). The fields are
-// those of BM_Recalculate in mirnavo_bench.cpp, with row 2's economy changed before each run as
+// (under node), so that the two figures compare (tools/measure/bench-web.sh runs both). The fields
+// are those of BM_Recalculate in mirnavo_bench.cpp, with row 2's economy changed before each run as
 // a keystroke changes it (bench/web_recalculate_loop.mjs does the same through the page's
 // script). Prints the nanoseconds per recalculation of the median batch, in processor time (the
 // steadier figure on a busy machine, as Google Benchmark reports) and in wall time, and of the
@@ -17,9 +17,6 @@
 #include <emscripten/emscripten.h>
 #endif
 
-#include "float_environment.h"
-#include "number_format.h"
-#include "recalculate.h"
 #include "recalculation_fields.h"
 
 namespace {
@@ -52,14 +49,8 @@ double Median(std::vector<double> values) {
 
 int main() {
   using namespace mirnavo;
-  EstablishFloatEnvironment();
-  CurrentNumberFormat() = NumberFormat{};  // "." and no group separator, whatever the locale
-
   testing::FieldTable fields;
-  if (const std::string wrong = bench::PrepareKeystrokeRuns(fields); !wrong.empty()) {
-    std::fprintf(stderr, "%s\n", wrong.c_str());
-    return 1;
-  }
+  if (!bench::StartRecalculationProgram(fields)) return 1;
 
   constexpr int kBatch = 20000;
   constexpr int kBatches = 15;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 
+#include "float_environment.h"
+#include "number_format.h"
+#include "recalculate.h"
 #include "test_support.h"
 
 namespace mirnavo::bench {
@@ -45,6 +49,20 @@ inline std::string PrepareKeystrokeRuns(testing::FieldTable& fields) {
     if (std::string wrong = WrongRecalculationResult(fields, run); !wrong.empty()) return wrong;
   }
   return {};
+}
+
+// The start of a program that times or counts recalculations on its own, without a benchmark
+// library: the program's floating-point environment, "." and no group separator whatever the
+// locale, and the fields as PrepareKeystrokeRuns leaves them. False, with what is wrong on
+// stderr, when those runs gave wrong results.
+inline bool StartRecalculationProgram(testing::FieldTable& fields) {
+  EstablishFloatEnvironment();
+  CurrentNumberFormat() = NumberFormat{};
+  if (const std::string wrong = PrepareKeystrokeRuns(fields); !wrong.empty()) {
+    std::fprintf(stderr, "%s\n", wrong.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mirnavo::bench
