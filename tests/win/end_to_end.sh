@@ -32,6 +32,7 @@ pause=$(sed -n 's/.*kAnnouncementPauseMilliseconds = \([0-9]*\);.*/\1/p' \
 [ -n "$pause" ] || { echo "FAIL: no announcement pause in shell_rules/result_announcement.h" >&2; exit 1; }
 
 source "$(dirname "$0")/../../tools/lib/wine-japanese.sh"
+source "$(dirname "$0")/../app/wait_for.sh"
 use_japanese_wine "$work"
 
 pids=()
@@ -76,15 +77,11 @@ activate() {
   timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null || fail "could not activate X window $1"
 }
 
-# Waits until the X window with the input focus is named $1; false if none is within 10 s.
-wait_until_active() {
+# Whether the X window with the input focus is named $1.
+active_window_is() {
   local active
-  for _ in $(seq 100); do
-    active=$(xdotool getactivewindow 2>/dev/null) &&
-      [ "$(xdotool getwindowname "$active" 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  active=$(xdotool getactivewindow 2>/dev/null) &&
+    [ "$(xdotool getwindowname "$active" 2>/dev/null)" = "$1" ]
 }
 
 # Sends one key to the window with X key events and checks where focus and selection went.
@@ -143,8 +140,8 @@ expect_focus Edit1 0 1
 announcements=$work/announcements.txt
 probe announcements 600 >"$announcements" 2>&1 &
 pids+=("$!")
-for _ in $(seq 100); do grep -q '^listening' "$announcements" && break; sleep 0.1; done
-grep -q '^listening' "$announcements" || fail "the event hook did not start: $(cat "$announcements")"
+wait_for 30 grep -q '^listening' "$announcements" ||
+  fail "the event hook did not start: $(cat "$announcements")"
 
 # Tab order: Edit1, Edit2, Edit4, Edit3, Edit5. Entering a field selects its "0", so typing
 # replaces it.
@@ -208,7 +205,9 @@ check_announcements() {
       exit bad
     }' "$announcements"
 }
-for _ in $(seq 100); do announced_texts | grep -qxF "$announced" && break; sleep 0.1; done
+heard() { announced_texts | grep -qxF "$1"; }
+wait_for 10 heard "$announced" ||
+  fail "'$announced' was not announced; heard: $(announced_texts | tr '\n' '|')"
 problem=$(check_announcements "$announced") ||
   fail "announcements: $problem; heard: $(announced_texts | tr '\n' '|')"
 [ "$(announced_texts | grep -cxF "$announced")" -eq 1 ] ||
@@ -238,7 +237,7 @@ message="String型から Double 型へのバリアント型変換はできませ
 [ "${box_lines[2]}" = 1 ] || fail "error box buttons '${box_lines[2]}', expected only OK (1)"
 # The box takes the input focus itself, so Return presses its OK button. (The hidden window that
 # carries the title is named Fuel as well, but never active.)
-wait_until_active Fuel || fail "the error box does not have the input focus"
+wait_for 10 active_window_is Fuel || fail "the error box does not have the input focus"
 import -window root "$work/error_box.png"
 # The stop icon is mostly red, where the information icon is blue and the warning icon yellow.
 [ "${box_lines[3]}" != none ] || fail "the error box has no icon"
@@ -256,7 +255,7 @@ probe expect-no-error-box 10 || fail "the error box did not close"
 expect_focus Edit5 5 5
 expect_fields 148.5 350 350 12.3 18.7x 28.46 18.72 4226.31 2779.92 1446.39
 # The window has the input focus again, so typing goes on where it was.
-wait_until_active Mirnavo || fail "the main window did not get the input focus back"
+wait_for 10 active_window_is Mirnavo || fail "the main window did not get the input focus back"
 xdotool key BackSpace
 expect_fields "${example[@]}"
 
@@ -299,11 +298,8 @@ press_and_expect_focus shift+Tab Edit5 0 4
 # the count waits until the program's clock has passed that by as long again, for a timer and an
 # event that a busy machine delays.
 last_key=$(awk '$1 == "key" { key = $2 } END { print key }' "$announcements")
-for _ in $(seq 100); do
-  [ "$(probe tick)" -ge $((last_key + 2 * pause)) ] && break
-  sleep 0.1
-done
-[ "$(probe tick)" -ge $((last_key + 2 * pause)) ] ||
+clock_past() { [ "$(probe tick)" -ge "$1" ]; }
+wait_for 30 clock_past $((last_key + 2 * pause)) ||
   fail "the program's clock did not pass the pause after the last key ($last_key)"
 [ "$(announced_texts | wc -l)" -eq "$announcements_after_typing" ] ||
   fail "announced again with no new difference: $(announced_texts | tr '\n' '|')"
