@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Starts the Windows program under Wine on a virtual X server with a window manager, types the
 # example into it with real X key events, reads the ten fields back from another Windows process
-# (window_probe.exe), as text and as a screen reader does (MSAA), hears the difference announced
-# once the typing pauses (an out-of-process event hook), triggers the error box, walks
-# the Tab order, clicks into fields, closes the window with Alt+F4 and checks that the program
-# ends with exit code 0. The program runs from a folder that also holds copies of PLANTED_DLL
-# under the names of the system libraries it loads, as a Downloads folder may: none of them may
-# be loaded.
+# (window_probe.exe), as text and as a screen reader does (MSAA), compares its icon with the
+# drawing, hears the difference announced once the typing pauses (an out-of-process event hook),
+# triggers the error box, walks the Tab order, clicks into fields, closes the window with Alt+F4
+# and checks that the program ends with exit code 0. The program runs from a folder that also
+# holds copies of PLANTED_DLL under the names of the system libraries it loads, as a Downloads
+# folder may: none of them may be loaded.
 # Usage: end_to_end.sh MIRNAVO_EXE WINDOW_PROBE_EXE PLANTED_DLL WORK_DIR
 # WORK_DIR keeps the Wine prefix (made once), the program's folder download/, the screenshots
 # example.png and error_box.png, and accessible.txt: what MSAA gave for each field,
@@ -131,6 +131,17 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Mirnavo$' | hea
 activate "$window"
 
 [ "$(probe caption)" = Mirnavo ] || fail "main window caption '$(probe caption)'"
+# The title bar's icon, as Wine hands it to the window manager, is the drawing: MAINICON,
+# rendered from data/icons' SVG at 32 pixels.
+rsvg-convert -w 32 -h 32 "$sources/data/icons/org.mirnavo.Mirnavo.svg" |
+  convert png:- -depth 8 "RGBA:$work/drawing.rgba"
+window_icon_set() {
+  xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/window_icon.txt" &&
+    grep -q ' = ' "$work/window_icon.txt"
+}
+wait_for 10 window_icon_set || fail "the window has no icon: $(cat "$work/window_icon.txt")"
+problem=$(python3 "$sources/tests/win/window_icon.py" "$work/window_icon.txt" \
+  "$work/drawing.rgba" 32) || fail "the window's icon: $problem"
 [ "$(probe title)" = Fuel ] || fail "title '$(probe title)', expected Fuel"
 expect_fields 0 0 0 0 0 0 0 0 0 0
 expect_focus Edit1 0 1
