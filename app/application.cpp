@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyleFactory>
 
@@ -30,14 +32,15 @@ int& BeforeGuiStarts(int& argc) {
 }
 
 // The drawing at each size in :/icons/SIZE/, so that the desktop picks a bitmap drawn for the
-// size it shows rather than one scaled. Qt reads them, with its built-in PNG reader, when asked.
+// size it shows rather than one scaled. Read by Qt's built-in PNG reader: left to detect the
+// format, Qt would first load every image-format plugin to ask whether it reads the file.
 QIcon WindowIcon() {
   QIcon icon;
   const QDir sizes(QStringLiteral(":/icons"));
   for (const QString& size : sizes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    const int pixels = size.toInt();
-    icon.addFile(sizes.filePath(size + QStringLiteral("/" MIRNAVO_APP_ID ".png")),
-                 QSize(pixels, pixels));
+    QImageReader reader(sizes.filePath(size + QStringLiteral("/" MIRNAVO_APP_ID ".png")), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
   return icon;
 }

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <fstream>
 #include <iterator>
+#include <string>
 
 #include "application.h"
 #include "exceptions.h"
@@ -21,6 +23,8 @@ class TestApplication : public QObject {
   Q_OBJECT
 
  private slots:
+  // First: anything later (a message box's icon) may load the plugins for its own reasons.
+  void startingLoadsNoImageFormatPlugin();
   void titleFromExecutable_data();
   void titleFromExecutable();
   void showCommand_data();
@@ -36,6 +40,19 @@ class TestApplication : public QObject {
   void windowIconIsTheDrawing_data();
   void windowIconIsTheDrawing();
 };
+
+void TestApplication::startingLoadsNoImageFormatPlugin() {
+  // The window's icon is read at start-up; Qt's plugins would add their libraries to the
+  // process's memory map.
+  std::ifstream maps("/proc/self/maps");
+  QVERIFY(maps.is_open());
+  std::string line;
+  int lines = 0;
+  for (; std::getline(maps, line); ++lines)
+    QVERIFY2(line.find("/imageformats/") == std::string::npos, line.c_str());
+  QVERIFY(lines > 0);
+  QVERIFY(!QApplication::windowIcon().isNull());
+}
 
 void TestApplication::titleFromExecutable_data() {
   // The rule itself is tested with the shells' shared rules; these rows check that Qt's
