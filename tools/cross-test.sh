@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the calculation core and its tests for another compiler or processor and runs them there
-# (through qemu-user or Wine):
+# Builds the calculation core and its tests for another processor and runs them there (through
+# qemu-user or Wine); Clang on x86-64 is tools/test.sh's sanitizer build:
 #   tools/cross-test.sh TARGET...
-# TARGET: x86_64-clang i686 aarch64 armhf mingw64, aarch64-qt (the whole program and its Qt tests
+# TARGET: i686 aarch64 armhf mingw64, aarch64-qt (the whole program and its Qt tests
 # as well, against Debian's arm64 Qt), wasm (WebAssembly with Debian's emscripten, under node,
 # with the web page's module and its script, and that module against the native core, which it
 # builds in build-wasm-native/), or all. Each target builds in build-TARGET/. Prints
@@ -15,13 +15,12 @@ bash tools/install-packages.sh run cross
 
 toolchain_of() {
   case $1 in
-    x86_64-clang) echo x86_64-linux-clang ;;
     i686) echo i686-linux-gnu ;;
     aarch64 | aarch64-qt) echo aarch64-linux-gnu ;;
     armhf) echo arm-linux-gnueabihf ;;
     mingw64) echo x86_64-w64-mingw32 ;;
     wasm) echo wasm32-emscripten ;;
-    *) echo "unknown target: $1 (x86_64-clang i686 aarch64 armhf mingw64 aarch64-qt wasm all)" >&2; return 1 ;;
+    *) echo "unknown target: $1 (i686 aarch64 armhf mingw64 aarch64-qt wasm all)" >&2; return 1 ;;
   esac
 }
 
@@ -37,7 +36,7 @@ prepare_qt_sysroot() {
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || { echo "usage: $0 TARGET...|all" >&2; exit 2; }
-[ "${targets[*]}" = all ] && targets=(x86_64-clang i686 aarch64 armhf mingw64 aarch64-qt wasm)
+[ "${targets[*]}" = all ] && targets=(i686 aarch64 armhf mingw64 aarch64-qt wasm)
 
 jobs=$(nproc)
 for target in "${targets[@]}"; do
