@@ -19,7 +19,11 @@ node tests/web/core_test.mjs "$module"
 node tests/web/session_vectors.mjs "$module" tests/vectors/session.jsonl
 export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_DOWNLOAD=1 PUPPETEER_SKIP_CHROME_HEADLESS_SHELL_DOWNLOAD=1
 (cd tests/web && npm ci --no-audit --no-fund --ignore-scripts)
+# Chromium and Firefox run headless, each test file with browsers, a server and site copies of
+# its own, so the three files run at once. WebKit's windows share one X server, where one
+# window can take the focus from another (side by side, a test typed into a field whose text
+# was no longer selected): there the files run one after another.
 (cd tests/web && MIRNAVO_SITE=$site npm test)
 echo "web-test: Chromium and Firefox done at $((SECONDS - start)) s"
-(cd tests/web && MIRNAVO_SITE=$site MIRNAVO_BROWSERS=webkit xvfb-run -a dbus-run-session -- npm test)
+(cd tests/web && MIRNAVO_SITE=$site MIRNAVO_BROWSERS=webkit xvfb-run -a dbus-run-session -- npm run test:webkit)
 echo "web-test: passed in $((SECONDS - start)) s"
