@@ -28,24 +28,6 @@ let core = null;
 // When to announce the difference is the core's rule; the page keeps its one pause timer.
 let announcer = null;
 let pauseTimer;
-// Whether the browser's separators have been handed to the core: once, before the first change
-// needs them. A worker reads them on a thread of its own while the page starts, since setting up
-// the browser's first number format takes tens of milliseconds; a change that comes before its
-// answer reads them here.
-let numberFormatRead = false;
-let separatorsOfWorker = null;
-try {
-  const worker = new Worker(new URL("number_separators.js", import.meta.url), { type: "module" });
-  worker.onmessage = ({ data }) => {
-    worker.terminate();
-    separatorsOfWorker = data;
-    if (core !== null && !numberFormatRead) readNumberFormat(data);
-  };
-  worker.postMessage(browserLanguages());
-} catch {
-  // No worker: the first change reads them.
-}
-
 function showText(field, text) {
   if (field.value === text) return;
   field.value = text;
@@ -70,9 +52,9 @@ function pauseAnnouncement(restart) {
 }
 
 function recalculate(field, onError = showError) {
-  if (field.value === lastTexts.get(field)) return;
+  // A change before the core has loaded waits in its field; the core's arrival recalculates it.
+  if (core === null || field.value === lastTexts.get(field)) return;
   lastTexts.set(field, field.value);
-  if (!numberFormatRead) readNumberFormat();
   // Only this field's text crosses; the core has every other field's from earlier changes.
   const changed = core.recalculateField(fields.indexOf(field), field.value);
   core.readChanged(changed, showChanged);
@@ -139,22 +121,26 @@ function rememberInAddress() {
   if (url.href !== location.href) history.replaceState(history.state, "", url);
 }
 
-// An address's texts go in as if typed, field by field in the tab order, each one change (a
-// parameter that is missing is the form's "0"). A failure shows the error box once, for the
-// field whose change failed, as typing would; the fields after it are still filled in.
+// An address's texts go in as if typed (a parameter that is missing is the form's "0"); the
+// core's arrival recalculates them.
 function fillFromAddress() {
   const query = new URLSearchParams(location.search);
+  for (const field of tabStops) field.value = query.get(ADDRESS_NAMES[field.id]) ?? "0";
+}
+
+// What changed before the core loaded (the address's texts, anything typed meanwhile), field by
+// field in the tab order, each one change. A failure shows the error box once, for the field
+// whose change failed, as typing would; the fields after it are still recalculated.
+function recalculateWaitingChanges() {
   let failure = null;
   for (const field of tabStops) {
-    field.value = query.get(ADDRESS_NAMES[field.id]) ?? "0";
-    recalculate(field, (error) => (failure ??= { error, field }));
+    if (!composing.has(field)) recalculate(field, (error) => (failure ??= { error, field }));
   }
-  if (failure === null) return false;
+  if (failure === null) return;
   const { error, field } = failure;
   field.focus();
   field.setSelectionRange(field.value.length, field.value.length);
   showError(error, field);
-  return true;
 }
 
 // The system's share sheet where the browser has one, else the clipboard, saying so.
@@ -178,15 +164,12 @@ async function share() {
   }
 }
 
-// The language the browser reports first, then the rest of its list; any of them may be no
-// language tag at all (numberSeparators skips those).
-function browserLanguages() {
-  const { language, languages } = navigator;
-  return [language, ...(Array.isArray(languages) ? languages : [])];
-}
+// The separators of the languages the browser reports (index.html's script lists them, and asks a
+// worker for their separators while the page loads), read on the page's thread where no worker
+// answered and when the language changes.
+const browserSeparators = () => numberSeparators(self.mirnavoLanguages());
 
-function readNumberFormat({ decimal, group } = numberSeparators(browserLanguages())) {
-  numberFormatRead = true;
+function readNumberFormat({ decimal, group }) {
   performance.mark("mirnavo-number-format");
   const { texts } = core.setNumberLocale(decimal, group);
   // Only the results: the core rewrites them in the new separator, and an input field may be
@@ -194,32 +177,18 @@ function readNumberFormat({ decimal, group } = numberSeparators(browserLanguages
   texts.forEach((text, i) => fields[i].readOnly && showText(fields[i], text));
 }
 
-// The rest of the start in a task of its own, so that a phone's slow processor stays free for
-// the browser's own work (input, painting) in between.
-const nextTask = () => new Promise((resolve) => setTimeout(resolve));
-
-async function start() {
-  try {
-    core = await loadCore({ compiling: self.mirnavoCoreCompiling });
-  } catch (failure) {
-    errorText.textContent = String(failure?.message ?? failure);
-    errorBox.showModal();
-    return;
-  }
-  await nextTask();
-  if (separatorsOfWorker !== null && !numberFormatRead) readNumberFormat(separatorsOfWorker);
-  window.addEventListener("languagechange", () => readNumberFormat());
-  // Edit10, the difference, by its accessible name.
-  announcer = core.startAnnouncer(fields[9].getAttribute("aria-label"));
-  for (const field of fields) {
-    if (field.readOnly) continue;
+// The form takes typing from the moment this script runs; the core, which loads meanwhile,
+// recalculates what was typed once it is there.
+function openForm() {
+  fillFromAddress();
+  for (const field of tabStops) {
     field.addEventListener("compositionstart", () => {
       composing.add(field);
-      pauseAnnouncement(announcer.compositionChanged(true));
+      if (announcer) pauseAnnouncement(announcer.compositionChanged(true));
     });
     field.addEventListener("compositionend", () => {
       composing.delete(field);
-      pauseAnnouncement(announcer.compositionChanged(composing.size > 0));
+      if (announcer) pauseAnnouncement(announcer.compositionChanged(composing.size > 0));
       recalculate(field);
     });
     field.addEventListener("input", (event) => {
@@ -233,25 +202,47 @@ async function start() {
   window.addEventListener("resize", () => {
     if (fields.includes(document.activeElement)) document.activeElement.scrollIntoView({ block: "nearest" });
   });
+  // Enter has no function in the window: the form never submits.
+  form.addEventListener("submit", (event) => event.preventDefault());
+  shareButton.addEventListener("click", share);
+  form.inert = false;
+  enterByKeyboard(tabStops[0]);
+}
+
+async function start() {
+  openForm();
+  let separators;
+  try {
+    [core, separators] = await Promise.all([
+      loadCore({ compiling: self.mirnavoCoreCompiling }),
+      self.mirnavoSeparators,
+    ]);
+  } catch (failure) {
+    form.inert = true;
+    errorText.textContent = String(failure?.message ?? failure);
+    errorBox.showModal();
+    return;
+  }
+  readNumberFormat(separators ?? browserSeparators());
+  window.addEventListener("languagechange", () => readNumberFormat(browserSeparators()));
+  // Edit10, the difference, by its accessible name.
+  announcer = core.startAnnouncer(fields[9].getAttribute("aria-label"));
+  if (composing.size > 0) pauseAnnouncement(announcer.compositionChanged(true));
   // WebKit sets fields marked autocomplete="off" back to their default text in a task of its
   // own after it brings the page back from its back-forward cache; the core still holds what
   // they showed.
   window.addEventListener("pageshow", async (event) => {
     if (!event.persisted) return;
-    await nextTask();
+    await new Promise((resolve) => setTimeout(resolve));
     fields.forEach((field, i) => showText(field, core.fieldText(i)));
   });
-  // Enter has no function in the window: the form never submits.
-  form.addEventListener("submit", (event) => event.preventDefault());
-  await nextTask();
-  form.inert = false;
-  if (!fillFromAddress()) enterByKeyboard(tabStops[0]);
+  recalculateWaitingChanges();
+  // The address stays as it was opened until the next change.
   form.addEventListener("recalculated", () => {
     rememberInAddress();
     // What was copied or shared is no longer what the form shows.
     shareStatus.textContent = "";
   });
-  shareButton.addEventListener("click", share);
   form.dataset.ready = "";
   performance.mark("mirnavo-ready");
   if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});

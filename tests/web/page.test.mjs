@@ -23,6 +23,7 @@ import {
   focused,
   formAccessibility,
   launch,
+  newPage,
   open,
   ready,
   recalculations,
@@ -91,6 +92,35 @@ for (const name of BROWSERS) {
       assert.equal(await page.evaluate(() => document.documentElement.lang), "ja");
       await page.close();
     });
+
+    test(
+      "typing while the core loads: every key is kept, and recalculated once the core is there",
+      { skip: name === "webkit" && "WebKit's WebDriver cannot hold back a request" },
+      async () => {
+        // A context of its own, which no service worker of an earlier visit answers.
+        const context = await browser.createBrowserContext();
+        const page = await newPage(context);
+        let release;
+        const held = new Promise((resolve) => (release = resolve));
+        await page.setRequestInterception(true);
+        page.on("request", async (request) => {
+          if (request.url().endsWith(".wasm")) await held;
+          await request.continue();
+        });
+        await page.goto(server.url);
+        await page.waitForFunction(
+          () => document.activeElement.id === "Edit1" && !document.getElementById("Form1").inert,
+          WAIT,
+        );
+        await typeExample(page);
+        assert.equal(await page.evaluate(() => "ready" in document.getElementById("Form1").dataset), false);
+        release();
+        await ready(page);
+        assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
+        assert.equal(await page.$eval("#ErrorBox", (box) => box.open), false);
+        await context.close();
+      },
+    );
 
     test("the example typed with keys: one recalculation per change, all ten fields", async () => {
       const page = await open(browser, server.url);
@@ -485,8 +515,10 @@ for (const name of BROWSERS) {
       await page.close();
     });
 
-    // Each number format the page's own thread sets up, counted.
-    const countNumberFormats = () => {
+    // Each number format the page's own thread sets up, counted; in a browser without workers if
+    // asked.
+    const countNumberFormats = ({ withoutWorkers = false } = {}) => {
+      if (withoutWorkers) delete window.Worker;
       window.numberFormatsMade = 0;
       Intl.NumberFormat = new Proxy(Intl.NumberFormat, {
         construct(target, args) {
@@ -511,13 +543,11 @@ for (const name of BROWSERS) {
       await page.close();
     });
 
-    test("without workers the first change reads the separators, once", async () => {
+    test("without workers the page reads the separators on its own thread, once", async () => {
       const page = await open(browser, server.url, {
-        init: () => {
-          delete window.Worker;
-        },
+        init: countNumberFormats,
+        initArgs: [{ withoutWorkers: true }],
       });
-      await page.evaluate(countNumberFormats);
       await typeExample(page, { bothRows: true });
       assert.deepEqual(await waitForTexts(page, BOTH_ROWS_COMMA), BOTH_ROWS_COMMA);
       assert.equal(await page.evaluate(() => window.numberFormatsMade), 1);
