@@ -1,7 +1,8 @@
 // Measures the page against its goals, in headless Chromium from a local server: what it
 // transfers (gzip -9 of each file the site serves, as a compressing server would send it),
-// the time from navigation to a working form, and layout shift; in Debian's chromium and in its
-// headless shell. tools/measure/bench-web.sh times the recalculation.
+// the time from navigation to the result of a first keystroke, on a first visit and a second,
+// against a bare page, and layout shift; in Debian's chromium, in its
+// headless shell and in Firefox. tools/measure/bench-web.sh times the recalculation.
 // Usage: node measure.mjs [RUNS]
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -22,71 +23,107 @@ for (const { file, bytes } of sizes) console.log(`  ${file}: ${(bytes / 1024).to
 const total = sizes.reduce((sum, s) => sum + s.bytes, 0);
 console.log(`transfer, every file of the site compressed: ${(total / 1024).toFixed(1)} KB (goal 150 KB)`);
 
-// The same measure of a bare page (one field and an inline script that marks it working), for
-// what the browser itself takes on this machine before any page of ours can work.
+// The same measure of a bare page: one focused field whose every change counts as recalculated at
+// once, for what the browser itself takes on this machine before any page can be typed in.
 function bareSite() {
   const folder = mkdtempSync(path.join(tmpdir(), "mirnavo-bare-"));
   writeFileSync(
     path.join(folder, "index.html"),
-    '<!DOCTYPE html><html lang="ja"><title>bare</title><form id="Form1"><input value="0"></form>' +
-      '<script>Form1.dataset.ready = ""; performance.mark("mirnavo-ready");</script>\n',
+    '<!DOCTYPE html><html lang="ja"><title>bare</title><form id="Form1"><input id="Edit1" value="0"></form>' +
+      '<script>Edit1.oninput = () => Form1.dispatchEvent(new Event("recalculated")); Edit1.focus();</script>\n',
   );
   return folder;
 }
 
-// One load of the page in a context of its own (no service worker and no cache from the load
-// before): adds the time from navigation to a working form, the layout shift after it and the
-// paths fetched.
-async function measureLoad(browser, url, { ready, shifts, fetched }) {
-  const context = await browser.createBrowserContext();
+// In every page before its own scripts: types into Edit1 as soon as it is focused and its form is
+// live, and records when the page has recalculated that change (the page's "recalculated" event):
+// the moment a user's first keystroke would have its result.
+function typeOnceLive() {
+  let typed = false;
+  const type = () => {
+    const field = document.getElementById("Edit1");
+    if (typed || field === null || document.activeElement !== field || field.closest("[inert]")) return;
+    typed = true;
+    field.form.addEventListener("recalculated", () => (window.firstResult = performance.now()), { once: true });
+    field.value = "1";
+    field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: "1" }));
+  };
+  document.addEventListener("focusin", type, true);
+  new MutationObserver(type).observe(document, { subtree: true, attributeFilter: ["inert"] });
+}
+
+// Loads `url` in a new tab of `context` and returns the time from navigation to the first
+// keystroke's result, and the layout shift after it.
+async function measureLoad(context, url) {
   const page = await context.newPage();
-  page.on("response", (response) => fetched.add(new URL(response.url()).pathname));
   await page.evaluateOnNewDocument(() => {
     window.layoutShift = 0;
+    if (typeof LayoutShift === "undefined") return;
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
     }).observe({ type: "layout-shift", buffered: true });
   });
+  await page.evaluateOnNewDocument(typeOnceLive);
   await page.goto(url);
-  await page.waitForSelector("#Form1[data-ready]");
+  await page.waitForFunction(() => window.firstResult !== undefined, { timeout: 15000 });
   // Any shift after the form appears would be reported within a few frames of it.
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
-  const result = await page.evaluate(() => ({
-    ready: performance.getEntriesByName("mirnavo-ready")[0].startTime,
-    shift: window.layoutShift,
-  }));
-  ready.push(result.ready);
-  shifts.push(result.shift);
-  await context.close();
+  const result = await page.evaluate(() => ({ ready: window.firstResult, shift: window.layoutShift }));
+  // The second visit finds the service worker in charge, where the page has one.
+  await page.evaluate(async () => {
+    if (await navigator.serviceWorker?.getRegistration()) await navigator.serviceWorker.ready;
+  });
+  await page.close();
+  return result;
+}
+
+// A first visit in a context of its own (no service worker, no cache), then a second in the same
+// context, in a new tab.
+async function measureVisits(browser, url, visits) {
+  const context = await browser.createBrowserContext();
+  try {
+    for (const visit of visits) {
+      const { ready, shift } = await measureLoad(context, url);
+      visit.ready.push(ready);
+      visit.shifts.push(shift);
+    }
+  } finally {
+    await context.close();
+  }
 }
 
 const bare = bareSite();
 const servers = { page: await serve(), bare: await serve(bare) };
+const visits = () => [
+  { ready: [], shifts: [] },
+  { ready: [], shifts: [] },
+];
+const goals = [2, 1.5];
 try {
   // Debian's chromium in its headless mode runs the browser's window unseen beside the page; the
   // headless shell, where installed, runs the page alone.
-  const browsers = ["chromium", "chromium-headless-shell"].filter(
-    (name) => name === "chromium" || existsSync("/usr/bin/chromium-headless-shell"),
+  const browsers = ["chromium", "chromium-headless-shell", "firefox"].filter(
+    (name) => name !== "chromium-headless-shell" || existsSync("/usr/bin/chromium-headless-shell"),
   );
   for (const name of browsers) {
     const browser = await launch(name);
     try {
-      const loads = () => ({ ready: [], shifts: [], fetched: new Set() });
-      const page = loads();
-      const baseline = loads();
+      const page = visits();
+      const baseline = visits();
       // In turns, so that a slower moment of the machine weighs on both alike.
       for (let i = 0; i < runs; i++) {
-        await measureLoad(browser, servers.page.url, page);
-        await measureLoad(browser, servers.bare.url, baseline);
+        await measureVisits(browser, servers.page.url, page);
+        await measureVisits(browser, servers.bare.url, baseline);
       }
-      console.log(`${name}:`);
-      console.log(`  the page fetches: ${[...page.fetched].sort().join(" ")}`);
-      console.log(
-        `  navigation to a working form: median ${median(page.ready).toFixed(1)} ms, ` +
-          `max ${Math.max(...page.ready).toFixed(1)} ms over ${runs} loads (goal 200 ms)`,
-      );
-      console.log(`  a bare page, for comparison: median ${median(baseline.ready).toFixed(1)} ms`);
-      console.log(`  layout shift (CLS): max ${Math.max(...page.shifts)} over ${runs} loads (goal 0)`);
+      console.log(`${name}, navigation to the first keystroke's result, medians of ${runs}:`);
+      ["first visit", "second visit"].forEach((visit, i) => {
+        const [ours, bare] = [median(page[i].ready), median(baseline[i].ready)];
+        console.log(
+          `  ${visit}: ${ours.toFixed(1)} ms (max ${Math.max(...page[i].ready).toFixed(1)}), ` +
+            `a bare page ${bare.toFixed(1)} ms: ${(ours / bare).toFixed(2)}× (goal ${goals[i]}×)`,
+        );
+      });
+      console.log(`  layout shift (CLS): max ${Math.max(...page.flatMap((v) => v.shifts))} (goal 0)`);
     } finally {
       await browser.close();
     }
