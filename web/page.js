@@ -164,10 +164,12 @@ async function share() {
   }
 }
 
-// The separators of the languages the browser reports (index.html's script lists them, and asks a
-// worker for their separators while the page loads), read on the page's thread where no worker
-// answered and when the language changes.
-const browserSeparators = () => numberSeparators(self.mirnavoLanguages());
+// The browser's separators, for the languages it reports, its first one first (any of them may
+// be no language tag).
+function browserSeparators() {
+  const { language, languages } = navigator;
+  return numberSeparators([language, ...(Array.isArray(languages) ? languages : [])]);
+}
 
 function readNumberFormat({ decimal, group }) {
   performance.mark("mirnavo-number-format");
@@ -207,23 +209,26 @@ function openForm() {
   shareButton.addEventListener("click", share);
   form.inert = false;
   enterByKeyboard(tabStops[0]);
+  performance.mark("mirnavo-form-live");
 }
 
 async function start() {
   openForm();
-  let separators;
+  const loading = loadCore({ compiling: self.mirnavoCoreCompiling });
+  // Setting up the browser's first number format takes it tens of milliseconds, which pass on
+  // this thread while the module still compiles on another.
+  const separators = browserSeparators();
+  performance.mark("mirnavo-separators");
   try {
-    [core, separators] = await Promise.all([
-      loadCore({ compiling: self.mirnavoCoreCompiling }),
-      self.mirnavoSeparators,
-    ]);
+    core = await loading;
+    performance.mark("mirnavo-core-loaded");
   } catch (failure) {
     form.inert = true;
     errorText.textContent = String(failure?.message ?? failure);
     errorBox.showModal();
     return;
   }
-  readNumberFormat(separators ?? browserSeparators());
+  readNumberFormat(separators);
   window.addEventListener("languagechange", () => readNumberFormat(browserSeparators()));
   // Edit10, the difference, by its accessible name.
   announcer = core.startAnnouncer(fields[9].getAttribute("aria-label"));

@@ -1,8 +1,9 @@
-// Measures the page against its goals, in headless Chromium from a local server: what it
-// transfers (gzip -9 of each file the site serves, as a compressing server would send it),
-// the time from navigation to the result of a first keystroke, on a first visit and a second,
-// against a bare page, and layout shift; in Debian's chromium, in its
-// headless shell and in Firefox. tools/measure/bench-web.sh times the recalculation.
+// Measures the page against its goals from a local server: what it transfers (gzip -9 of each
+// file the site serves, as a compressing server would send it); the time from navigation to the
+// result of a first keystroke, on a first visit and a second, each against a bare page, with the
+// median time of each step of the start (each file arrived, the page's own marks); and layout
+// shift. In Debian's chromium, its headless shell and Firefox ESR. tools/measure/bench-web.sh
+// times the recalculation.
 // Usage: node measure.mjs [RUNS]
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -68,7 +69,18 @@ async function measureLoad(context, url) {
   await page.waitForFunction(() => window.firstResult !== undefined, { timeout: 15000 });
   // Any shift after the form appears would be reported within a few frames of it.
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
-  const result = await page.evaluate(() => ({ ready: window.firstResult, shift: window.layoutShift }));
+  const result = await page.evaluate(() => ({
+    ready: window.firstResult,
+    shift: window.layoutShift,
+    // Where the time went: when each file had arrived, and the page's own marks.
+    steps: Object.fromEntries([
+      ["document", performance.getEntriesByType("navigation")[0].responseEnd],
+      ["parsed", performance.getEntriesByType("navigation")[0].domInteractive],
+      ...performance.getEntriesByType("resource").map((e) => [e.name.replace(/.*\//, ""), e.responseEnd]),
+      ...performance.getEntriesByType("mark").map((e) => [e.name, e.startTime]),
+      ["first result", window.firstResult],
+    ]),
+  }));
   // The second visit finds the service worker in charge, where the page has one.
   await page.evaluate(async () => {
     if (await navigator.serviceWorker?.getRegistration()) await navigator.serviceWorker.ready;
@@ -83,9 +95,10 @@ async function measureVisits(browser, url, visits) {
   const context = await browser.createBrowserContext();
   try {
     for (const visit of visits) {
-      const { ready, shift } = await measureLoad(context, url);
+      const { ready, shift, steps } = await measureLoad(context, url);
       visit.ready.push(ready);
       visit.shifts.push(shift);
+      visit.steps.push(steps);
     }
   } finally {
     await context.close();
@@ -95,9 +108,19 @@ async function measureVisits(browser, url, visits) {
 const bare = bareSite();
 const servers = { page: await serve(), bare: await serve(bare) };
 const visits = () => [
-  { ready: [], shifts: [] },
-  { ready: [], shifts: [] },
+  { ready: [], shifts: [], steps: [] },
+  { ready: [], shifts: [], steps: [] },
 ];
+
+// The median time of each step that every load of a visit had, in the order of those times.
+function stepsOf(loads) {
+  const names = Object.keys(loads[0]).filter((name) => loads.every((steps) => name in steps));
+  return names
+    .map((name) => [name, median(loads.map((steps) => steps[name]))])
+    .sort((a, b) => a[1] - b[1])
+    .map(([name, ms]) => `${name} ${ms.toFixed(0)}`)
+    .join(", ");
+}
 const goals = [2, 1.5];
 try {
   // Debian's chromium in its headless mode runs the browser's window unseen beside the page; the
@@ -122,6 +145,7 @@ try {
           `  ${visit}: ${ours.toFixed(1)} ms (max ${Math.max(...page[i].ready).toFixed(1)}), ` +
             `a bare page ${bare.toFixed(1)} ms: ${(ours / bare).toFixed(2)}× (goal ${goals[i]}×)`,
         );
+        console.log(`    ms after navigation, medians: ${stepsOf(page[i].steps)}`);
       });
       console.log(`  layout shift (CLS): max ${Math.max(...page.flatMap((v) => v.shifts))} (goal 0)`);
     } finally {

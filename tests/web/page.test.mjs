@@ -515,10 +515,8 @@ for (const name of BROWSERS) {
       await page.close();
     });
 
-    // Each number format the page's own thread sets up, counted; in a browser without workers if
-    // asked.
-    const countNumberFormats = ({ withoutWorkers = false } = {}) => {
-      if (withoutWorkers) delete window.Worker;
+    // Each number format the page sets up, counted.
+    const countNumberFormats = () => {
       window.numberFormatsMade = 0;
       Intl.NumberFormat = new Proxy(Intl.NumberFormat, {
         construct(target, args) {
@@ -531,23 +529,10 @@ for (const name of BROWSERS) {
         },
       });
     };
-    const numberFormatRead = (page) =>
-      page.waitForFunction(() => performance.getEntriesByName("mirnavo-number-format").length > 0, WAIT);
 
-    test("the separators are read off the page's thread while it starts", async () => {
+    test("the separators are read once, while the page starts, not at each change", async () => {
       const page = await open(browser, server.url, { init: countNumberFormats });
-      await numberFormatRead(page);
-      await typeExample(page, { bothRows: true });
-      assert.deepEqual(await waitForTexts(page, BOTH_ROWS_COMMA), BOTH_ROWS_COMMA);
-      assert.equal(await page.evaluate(() => window.numberFormatsMade), 0);
-      await page.close();
-    });
-
-    test("without workers the page reads the separators on its own thread, once", async () => {
-      const page = await open(browser, server.url, {
-        init: countNumberFormats,
-        initArgs: [{ withoutWorkers: true }],
-      });
+      assert.equal(await page.evaluate(() => window.numberFormatsMade), 1);
       await typeExample(page, { bothRows: true });
       assert.deepEqual(await waitForTexts(page, BOTH_ROWS_COMMA), BOTH_ROWS_COMMA);
       assert.equal(await page.evaluate(() => window.numberFormatsMade), 1);
