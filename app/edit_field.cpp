@@ -88,12 +88,12 @@ void TEdit::ApplyInputMethodEvent(QInputMethodEvent* event) {
 QRect TEdit::CharacterRect(int offset) const {
   const QString shown = displayText();
   if (offset < 0 || offset >= shown.size()) return {};
-  // The caret's rectangle is the one place QLineEdit gives away where its text is drawn; the
-  // character's edge lies the width of the text between them away from it. cursorRect() pads
-  // the caret by 5 pixels on its left.
+  // The caret's rectangle is the one place QLineEdit gives away where its text is drawn: the
+  // caret runs down its middle, and the character's edge lies the width of the text between
+  // them away from it.
   const QRect caret = cursorRect();
   const QFontMetrics metrics(font());
-  const int x = caret.left() + 5 + metrics.horizontalAdvance(shown.left(offset)) -
+  const int x = qRound(QRectF(caret).center().x()) + metrics.horizontalAdvance(shown.left(offset)) -
                 metrics.horizontalAdvance(shown.left(cursorPosition()));
   return QRect(x, caret.top(), metrics.horizontalAdvance(shown.at(offset)), caret.height());
 }
