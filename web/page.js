@@ -3,7 +3,6 @@
 // and a screen reader hears the new difference once the typing pauses. The page keeps nothing
 // between visits but its address, which carries the inputs.
 import { loadCore } from "./core.js";
-import { numberSeparators } from "./number_separators.js";
 
 const form = document.getElementById("Form1");
 const fields = Array.from({ length: 10 }, (_, i) => document.getElementById(`Edit${i + 1}`));
@@ -164,13 +163,6 @@ async function share() {
   }
 }
 
-// The browser's separators, for the languages it reports, its first one first (any of them may
-// be no language tag).
-function browserSeparators() {
-  const { language, languages } = navigator;
-  return numberSeparators([language, ...(Array.isArray(languages) ? languages : [])]);
-}
-
 function readNumberFormat({ decimal, group }) {
   performance.mark("mirnavo-number-format");
   const { texts } = core.setNumberLocale(decimal, group);
@@ -214,14 +206,14 @@ function openForm() {
 
 async function start() {
   openForm();
-  const loading = loadCore({ compiling: self.mirnavoCoreCompiling });
-  // Setting up the browser's first number format takes it tens of milliseconds, which pass on
-  // this thread while the module still compiles on another.
-  const separators = browserSeparators();
-  performance.mark("mirnavo-separators");
+  let separators;
   try {
-    core = await loading;
-    performance.mark("mirnavo-core-loaded");
+    // Each marked as it arrives, for tools/measure/web-measure.sh.
+    const marked = (name, promise) => promise.then((value) => (performance.mark(name), value));
+    [core, separators] = await Promise.all([
+      marked("mirnavo-core-loaded", loadCore({ compiling: self.mirnavoCoreCompiling })),
+      marked("mirnavo-separators", self.mirnavoSeparators),
+    ]);
   } catch (failure) {
     form.inert = true;
     errorText.textContent = String(failure?.message ?? failure);
@@ -229,7 +221,7 @@ async function start() {
     return;
   }
   readNumberFormat(separators);
-  window.addEventListener("languagechange", () => readNumberFormat(browserSeparators()));
+  window.addEventListener("languagechange", () => readNumberFormat(self.mirnavoBrowserSeparators()));
   // Edit10, the difference, by its accessible name.
   announcer = core.startAnnouncer(fields[9].getAttribute("aria-label"));
   if (composing.size > 0) pauseAnnouncement(announcer.compositionChanged(true));

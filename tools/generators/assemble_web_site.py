@@ -120,8 +120,7 @@ def main(argv):
     if code != 0:
         return code
     allow_inline_code(site)
-    for script in ("page.js", "number_separators.js"):
-        shutil.copyfile(os.path.join(ROOT, "web", script), os.path.join(site, script))
+    shutil.copyfile(os.path.join(ROOT, "web", "page.js"), os.path.join(site, "page.js"))
     render_icons(site)
     write_service_worker(site)
     return 0
