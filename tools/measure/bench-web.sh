@@ -52,48 +52,19 @@ for ((r = 1; r <= rounds; r++)); do
     "$(wall_time node bench/web_recalculate_browser.mjs core.js "${processor[@]}")" >>"$times"
 done
 
-awk -v rounds="$rounds" '
-  function median(values, n,    sorted, i, j, t) {
-    for (i = 1; i <= n; i++) sorted[i] = values[i]
-    for (i = 2; i <= n; i++)
-      for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
-        t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
-      }
-    return sorted[int((n + 1) / 2)]
-  }
-  BEGIN {
-    name[2] = "wasm, node"; name[3] = "core.js, node"
-    name[4] = "wasm, Chromium"; name[5] = "core.js, Chromium"
-    printf "%-6s %10s", "round", "native"
-    for (k = 2; k <= 5; k++) printf " %19s", name[k]
-    printf "\n"
-  }
-  # Fields 2k - 1 and 2k: the median and the fastest batch of program k.
-  {
-    native[NR] = $1
-    fastest_native[NR] = $2
-    line = sprintf("%-6d %7d ns", NR, $1)
-    for (k = 2; k <= 5; k++) {
-      ratio[k, NR] = $(2 * k - 1) / $1
-      fastest_ratio[k, NR] = $(2 * k) / $2
-      line = line sprintf(" %9d ns %6.2f×", $(2 * k - 1), ratio[k, NR])
-    }
-    print line
-  }
-  function summary(what, ratios, natives,    k, r, values, lowest, highest) {
-    printf "%s, median over %d rounds (goals: wasm at most 1.3×, core.js at most 1.5× native):\n", what, rounds
-    printf "  %-18s %d ns\n", "native", median(natives, NR)
-    for (k = 2; k <= 5; k++) {
-      lowest = highest = ratios[k, 1]
-      for (r = 1; r <= NR; r++) {
-        values[r] = ratios[k, r]
-        if (values[r] < lowest) lowest = values[r]
-        if (values[r] > highest) highest = values[r]
-      }
-      printf "  %-18s %.2f× native (%.2f to %.2f)\n", name[k], median(values, NR), lowest, highest
-    }
-  }
-  END {
-    summary("median batches", ratio, native)
-    summary("fastest batches", fastest_ratio, fastest_native)
-  }' "$times"
+python3 - "$times" <<'PY'
+import statistics, sys
+names = ["wasm, node", "core.js, node", "wasm, Chromium", "core.js, Chromium"]
+# Each round's line: the median and the fastest batch of each program, native first.
+rounds = [[int(v) for v in line.split()] for line in open(sys.argv[1])]
+print(f"{'round':6s} {'native':>10s}" + "".join(f" {name:>19s}" for name in names))
+for r, times in enumerate(rounds, 1):
+    print(f"{r:<6d} {times[0]:7d} ns" + "".join(
+        f" {times[2 * k]:9d} ns {times[2 * k] / times[0]:6.2f}×" for k in range(1, 5)))
+for what, column in (("median batches", 0), ("fastest batches", 1)):
+    print(f"{what}, median over {len(rounds)} rounds (goals: wasm at most 1.3×, core.js at most 1.5× native):")
+    print(f"  {'native':18s} {statistics.median(t[column] for t in rounds):.0f} ns")
+    for k, name in enumerate(names, 1):
+        ratios = [t[2 * k + column] / t[column] for t in rounds]
+        print(f"  {name:18s} {statistics.median(ratios):.2f}× native ({min(ratios):.2f} to {max(ratios):.2f})")
+PY
