@@ -1,8 +1,6 @@
 // The application shell: the title with Qt's lower-case conversion, the start-up show command,
 // the entry point's handling of failures and the window's icon.
 #include <QMessageBox>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <fstream>
@@ -229,17 +227,8 @@ void TestApplication::windowIconIsTheDrawing_data() {
 
 void TestApplication::windowIconIsTheDrawing() {
   QFETCH(int, pixels);
-  // The drawing rendered here, apart from the build, at the size asked for.
-  QTemporaryDir folder;
-  QVERIFY(folder.isValid());
-  const QString rendered = folder.filePath(QStringLiteral("drawing.png"));
-  QProcess renderer;
-  renderer.start(
-      QStringLiteral(MIRNAVO_RSVG_CONVERT),
-      {QStringLiteral("-w"), QString::number(pixels), QStringLiteral("-h"), QString::number(pixels),
-       QStringLiteral(MIRNAVO_ICON_SVG), QStringLiteral("-o"), rendered});
-  QVERIFY(renderer.waitForFinished(60000));
-  QCOMPARE(renderer.exitCode(), 0);
+  // The drawing rendered apart from the program's icons, at the size asked for.
+  const QString rendered = QStringLiteral(MIRNAVO_ICON_DRAWINGS "/%1.png").arg(pixels);
   // Compared premultiplied, as a pixmap holds them: faint edge pixels lose a shade of colour.
   const QImage drawing = QImage(rendered).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QCOMPARE(drawing.size(), QSize(pixels, pixels));
