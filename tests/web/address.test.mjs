@@ -15,6 +15,7 @@ import {
   SITE,
   WAIT,
   focused,
+  historyBack,
   serveAndLaunch,
   newPage,
   open,
@@ -137,8 +138,7 @@ for (const name of BROWSERS) {
         assert.deepEqual(await waitForTexts(page, BOTH_ROWS), BOTH_ROWS);
         assert.equal(new URL(await page.url()).search, "?p=150&d1=100&e1=15&d2=100&e2=20");
         assert.equal(await page.evaluate(() => history.length), entries);
-        // Without waiting for a load event, which Firefox's driver does not report here.
-        await page.evaluate(() => history.back());
+        await historyBack(page, name);
         await page.waitForFunction(() => document.title === "before", WAIT);
         await page.close();
       });

@@ -22,6 +22,7 @@ import {
   countRecalculations,
   focused,
   formAccessibility,
+  historyBack,
   launch,
   newPage,
   open,
@@ -334,9 +335,7 @@ for (const name of BROWSERS) {
       await ready(page);
       assert.deepEqual(await texts(page), ROW1);
       await page.goto(new URL("icon.svg", server.url).href);
-      // A page restored from the back-forward cache sends no load event to wait for.
-      if (name === "webkit") await page.goBack();
-      else await page.evaluate(() => history.back());
+      await historyBack(page, name);
       await page.waitForFunction(() => document.querySelector("#Form1[data-ready]") !== null, WAIT);
       assert.deepEqual(await waitForTexts(page, ROW1), ROW1);
       await page.close();

@@ -269,6 +269,14 @@ export async function shiftTab(page) {
   await page.keyboard.up("Shift");
 }
 
+// Back through history without waiting for a load event: a page restored from the back-forward
+// cache sends none. WebKit takes its driver's own Back, which returns once the page is shown: a
+// script's history.back() there leaves the next command racing the page's return.
+export async function historyBack(page, browserName) {
+  if (browserName === "webkit") await page.goBack();
+  else await page.evaluate(() => history.back());
+}
+
 // Counts the page's recalculations from now on; read with recalculations(page).
 export async function countRecalculations(page) {
   await page.evaluate(() => {

@@ -15,6 +15,8 @@ import path from "node:path";
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 // The narrowest window MiniBrowser takes, in CSS pixels.
 export const NARROWEST = 447;
+
+const COMMAND_TIMEOUT_MS = 60000;
 const RECORDER = "webdriver-watch.js";
 const INIT = "webdriver-init.js";
 const VIOLATIONS = "webdriver-violations";
@@ -279,8 +281,11 @@ class Browser {
     this.initWrites = 0;
   }
 
+  // Bounded: a driver stuck on a command otherwise holds the run until fetch gives up, after
+  // five minutes.
   async command(method, route, body) {
     const response = await fetch(`${this.base}/session/${this.sessionId}${route}`, {
+      signal: AbortSignal.timeout(COMMAND_TIMEOUT_MS),
       method,
       headers: { "content-type": "application/json" },
       body: body === undefined ? undefined : JSON.stringify(body),
