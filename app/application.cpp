@@ -1,11 +1,7 @@
 #include "application.h"
 
-#include <QDir>
 #include <QFont>
-#include <QIcon>
-#include <QImageReader>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPointer>
 #include <QStyleFactory>
 
@@ -19,6 +15,7 @@
 #include "recalculate.h"
 #include "show_command.h"
 #include "unit1.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -29,20 +26,6 @@ int& BeforeGuiStarts(int& argc) {
   // scaled twice.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
   return argc;
-}
-
-// The drawing at each size in :/icons/SIZE/, so that the desktop picks a bitmap drawn for the
-// size it shows rather than one scaled. Read by Qt's built-in PNG reader: left to detect the
-// format, Qt would first load every image-format plugin to ask whether it reads the file.
-QIcon WindowIcon() {
-  QIcon icon;
-  const QDir sizes(QStringLiteral(":/icons"));
-  for (const QString& size : sizes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QImageReader reader(sizes.filePath(size + QStringLiteral("/" MIRNAVO_APP_ID ".png")), "png");
-    reader.setAutoDetectImageFormat(false);
-    icon.addPixmap(QPixmap::fromImage(reader.read()));
-  }
-  return icon;
 }
 
 }  // namespace
@@ -60,7 +43,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeGuiStart
   face.setFamily(QString::fromUtf8(mirnavo::kDesignFace));
   setFont(face);
   mirnavo::InstallQtTranslations(*this);
-  setWindowIcon(WindowIcon());
   title_ = mirnavo::ApplicationTitleFromPath(applicationFilePath());
   // Names the desktop entry, so that a desktop shows the window under the entry's name and icon.
   setDesktopFileName(QStringLiteral(MIRNAVO_APP_ID));
@@ -136,6 +118,7 @@ int RunMainWindow(const std::function<TForm1*()>& create_form, int show_command)
   try {
     Form1 = create_form();
     ShowMainWindow(*Form1, show_command);
+    SetWindowIconAfterFirstPaint(*Form1);
     QApplication::exec();
   } catch (const Exception& exception) {
     ShowFailure(exception.Message());

@@ -10,7 +10,7 @@
 class TForm1;
 
 // The application object: one per process. It sets up what every window relies on (the
-// classic style, the substitute face, the icon), knows the application title, guards event
+// classic style, the substitute face), knows the application title, guards event
 // delivery and rereads the number settings when the system's locale changes, rewriting the main
 // window's results in the new decimal separator.
 class TApplication : public QApplication {
@@ -52,8 +52,9 @@ void ShowFailure(std::string_view message);
 void HandleFailure(std::exception_ptr failure);
 
 // The entry point's work once the application object exists: creates the main window with
-// create_form into Form1, shows it as show_command asks and runs the event loop until it is
-// closed. A failure on the way shows one error box. Always returns 0.
+// create_form into Form1, shows it as show_command asks, gives the application its icon once the
+// window has painted and runs the event loop until it is closed. A failure on the way shows one
+// error box. Always returns 0.
 int RunMainWindow(const std::function<TForm1*()>& create_form, int show_command);
 
 }  // namespace mirnavo

@@ -1,5 +1,5 @@
 // The application shell: the title with Qt's lower-case conversion, the start-up show command,
-// the entry point's handling of failures and the window's icon.
+// the entry point's handling of failures and the window's icon, which comes once it has painted.
 #include <QMessageBox>
 #include <QtTest>
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "number_format.h"
 #include "show_command.h"
 #include "unit1.h"
+#include "window_icon.h"
 #include "window_test_main.h"
 
 class TestApplication : public QObject {
@@ -22,7 +23,7 @@ class TestApplication : public QObject {
 
  private slots:
   // First: anything later (a message box's icon) may load the plugins for its own reasons.
-  void startingLoadsNoImageFormatPlugin();
+  void readingTheIconLoadsNoImageFormatPlugin();
   void titleFromExecutable_data();
   void titleFromExecutable();
   void showCommand_data();
@@ -34,14 +35,15 @@ class TestApplication : public QObject {
   void handleFailure();
   void localeChangeRereadsTheNumberFormat();
   void localeChangeRewritesTheMainWindowsResults();
+  void windowIconComesOnceTheWindowHasPainted();
   void windowIconComesInTheSizesADesktopShows();
   void windowIconIsTheDrawing_data();
   void windowIconIsTheDrawing();
 };
 
-void TestApplication::startingLoadsNoImageFormatPlugin() {
-  // The window's icon is read at start-up; Qt's plugins would add their libraries to the
-  // process's memory map.
+void TestApplication::readingTheIconLoadsNoImageFormatPlugin() {
+  // Qt's plugins would add their libraries to the process's memory map.
+  QVERIFY(!mirnavo::WindowIcon().isNull());
   std::ifstream maps("/proc/self/maps");
   QVERIFY(maps.is_open());
   std::string line;
@@ -49,7 +51,6 @@ void TestApplication::startingLoadsNoImageFormatPlugin() {
   for (; std::getline(maps, line); ++lines)
     QVERIFY2(line.find("/imageformats/") == std::string::npos, line.c_str());
   QVERIFY(lines > 0);
-  QVERIFY(!QApplication::windowIcon().isNull());
 }
 
 void TestApplication::titleFromExecutable_data() {
@@ -212,8 +213,43 @@ void TestApplication::localeChangeRewritesTheMainWindowsResults() {
 // The sizes the window's icon comes in: for a title bar, a task bar and a window switcher.
 constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64};
 
+namespace {
+
+// Notes whether a window had painted when the application's icon reached it.
+class PaintThenIcon : public QObject {
+ public:
+  bool painted = false;
+  bool icon_arrived = false;
+  bool painted_before_icon = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    if (event->type() == QEvent::ApplicationWindowIconChange && !icon_arrived) {
+      icon_arrived = true;
+      painted_before_icon = painted;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void TestApplication::windowIconComesOnceTheWindowHasPainted() {
+  QApplication::setWindowIcon(QIcon());
+  TForm1 form(mirnavo::HandleFailure);
+  PaintThenIcon order;
+  form.installEventFilter(&order);
+  mirnavo::SetWindowIconAfterFirstPaint(form);
+  form.show();
+  QVERIFY(QApplication::windowIcon().isNull());
+  QTRY_VERIFY(order.icon_arrived);
+  QVERIFY(order.painted_before_icon);
+  QCOMPARE(QApplication::windowIcon().availableSizes(), mirnavo::WindowIcon().availableSizes());
+}
+
 void TestApplication::windowIconComesInTheSizesADesktopShows() {
-  QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+  QList<QSize> sizes = mirnavo::WindowIcon().availableSizes();
   std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
   QList<QSize> expected;
   for (int pixels : kWindowIconSizes) expected.append(QSize(pixels, pixels));
@@ -236,7 +272,7 @@ void TestApplication::windowIconIsTheDrawing() {
   QCOMPARE(drawing.pixelColor(0, 0).alpha(), 0);
   QCOMPARE(drawing.pixelColor(pixels / 2, pixels * 5 / 8).alpha(), 255);
 
-  const QImage shown = QApplication::windowIcon()
+  const QImage shown = mirnavo::WindowIcon()
                            .pixmap(QSize(pixels, pixels), 1.0)
                            .toImage()
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
