@@ -4,14 +4,19 @@
 // median time of each step of the start (each file arrived, the page's own marks); and layout
 // shift. In Debian's chromium, its headless shell and Firefox ESR. tools/measure/bench-web.sh
 // times the recalculation.
-// Usage: node measure.mjs [RUNS]
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+// Usage: node measure.mjs [RUNS] [--floors]
+// --floors also measures, in the same turns, two floors under the page: its form and style with
+// the bare page's inline script instead of its own, and the same after the browser's first number
+// format. No script or core of the page can start sooner than these.
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
 import { SITE, launch, serve } from "./support.mjs";
 
-const runs = Number(process.argv[2] ?? 20);
+const options = process.argv.slice(2);
+const runs = Number(options.find((option) => !option.startsWith("--")) ?? 20);
+const withFloors = options.includes("--floors");
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const sizes = readdirSync(SITE, { recursive: true, withFileTypes: true })
@@ -26,13 +31,29 @@ console.log(`transfer, every file of the site compressed: ${(total / 1024).toFix
 
 // The same measure of a bare page: one focused field whose every change counts as recalculated at
 // once, for what the browser itself takes on this machine before any page can be typed in.
+const BARE_SCRIPT = 'Edit1.oninput = () => Form1.dispatchEvent(new Event("recalculated")); Edit1.focus();';
 function bareSite() {
   const folder = mkdtempSync(path.join(tmpdir(), "mirnavo-bare-"));
   writeFileSync(
     path.join(folder, "index.html"),
     '<!DOCTYPE html><html lang="ja"><title>bare</title><form id="Form1"><input id="Edit1" value="0"></form>' +
-      '<script>Edit1.oninput = () => Form1.dispatchEvent(new Event("recalculated")); Edit1.focus();</script>\n',
+      `<script>${BARE_SCRIPT}</script>\n`,
   );
+  return folder;
+}
+
+// The page's own document without its scripts, its policy (which names their hashes) or its
+// preloads, the form live from the start, and the bare page's script at the end of the body.
+function floorSite(script) {
+  const folder = mkdtempSync(path.join(tmpdir(), "mirnavo-floor-"));
+  const page = readFileSync(path.join(SITE, "index.html"), "utf8")
+    .replace(/<meta http-equiv="Content-Security-Policy"[^>]*>/, "")
+    .replace(/<link rel="(modulepreload|manifest)"[^>]*>/g, "")
+    .replace(/<script[\s\S]*?<\/script>/g, "")
+    .replace(/(<form id="Form1"[^>]*?) inert/, "$1")
+    .replace("</body>", `<script>${script}</script>\n</body>`);
+  writeFileSync(path.join(folder, "index.html"), page);
+  copyFileSync(path.join(SITE, "icon.svg"), path.join(folder, "icon.svg"));
   return folder;
 }
 
@@ -106,7 +127,17 @@ async function measureVisits(browser, url, visits) {
 }
 
 const bare = bareSite();
+const floors = withFloors
+  ? [
+      { name: "floor, the form alone", folder: floorSite(BARE_SCRIPT) },
+      {
+        name: "floor, the form and a number format",
+        folder: floorSite(`new Intl.NumberFormat(navigator.language).formatToParts(1234567.5); ${BARE_SCRIPT}`),
+      },
+    ]
+  : [];
 const servers = { page: await serve(), bare: await serve(bare) };
+for (const floor of floors) floor.server = await serve(floor.folder);
 const visits = () => [
   { ready: [], shifts: [], steps: [] },
   { ready: [], shifts: [], steps: [] },
@@ -133,10 +164,12 @@ try {
     try {
       const page = visits();
       const baseline = visits();
-      // In turns, so that a slower moment of the machine weighs on both alike.
+      const floorVisits = floors.map(visits);
+      // In turns, so that a slower moment of the machine weighs on all alike.
       for (let i = 0; i < runs; i++) {
         await measureVisits(browser, servers.page.url, page);
         await measureVisits(browser, servers.bare.url, baseline);
+        for (const [f, floor] of floors.entries()) await measureVisits(browser, floor.server.url, floorVisits[f]);
       }
       console.log(`${name}, navigation to the first keystroke's result, medians of ${runs}:`);
       ["first visit", "second visit"].forEach((visit, i) => {
@@ -147,6 +180,10 @@ try {
         );
         console.log(`    ms after navigation, medians: ${stepsOf(page[i].steps)}`);
       });
+      for (const [f, floor] of floors.entries()) {
+        const ratios = [0, 1].map((i) => (median(floorVisits[f][i].ready) / median(baseline[i].ready)).toFixed(2));
+        console.log(`  ${floor.name}: ${ratios[0]}× a bare page on a first visit, ${ratios[1]}× on a second`);
+      }
       console.log(`  layout shift (CLS): max ${Math.max(...page.flatMap((v) => v.shifts))} (goal 0)`);
     } finally {
       await browser.close();
@@ -156,4 +193,8 @@ try {
   await servers.page.stop();
   await servers.bare.stop();
   rmSync(bare, { recursive: true, force: true });
+  for (const floor of floors) {
+    await floor.server?.stop();
+    rmSync(floor.folder, { recursive: true, force: true });
+  }
 }
