@@ -12,8 +12,8 @@ namespace mirnavo {
 
 namespace {
 
-// Start-up goal: reading the five bitmaps and handing them to the window system takes as long
-// as a tenth of a bare window's start, so it waits until the window is on the screen.
+// Start-up goal: reading the five bitmaps and handing them to the window system would hold back
+// the window's first appearance, so the icon waits until the window is on the screen.
 class IconAfterFirstPaint final : public QObject {
  public:
   using QObject::QObject;
