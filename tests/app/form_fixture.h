@@ -3,9 +3,9 @@
 
 #include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
-#include <QtTest>
 
 #include "application.h"
 #include "gui_test_support.h"

@@ -5,9 +5,9 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QtTest>
 #include <functional>
 
 // Watches for error boxes while a test acts: records each one that appears, lets the test look

@@ -1,7 +1,8 @@
 // The application shell: the title with Qt's lower-case conversion, the start-up show command,
 // the entry point's handling of failures and the window's icon, which comes once it has painted.
 #include <QMessageBox>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <fstream>
 #include <iterator>

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QtTest>
+#include <QTest>
 
 #include "form_fixture.h"
 #include "window_test_main.h"

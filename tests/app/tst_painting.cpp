@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyleFactory>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <memory>

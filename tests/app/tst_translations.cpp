@@ -3,10 +3,12 @@
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 #include "application.h"
 #include "exceptions.h"

@@ -2,11 +2,13 @@
 // with the real recalculation unless a row says otherwise.
 #include <QAccessible>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <iterator>
 
 #include "application.h"
