@@ -55,13 +55,13 @@ for target in "${targets[@]}"; do
     bash tools/install-packages.sh web-build
     # The native core for the page's differential fuzz run, built for this machine.
     cmake -S . -B build-wasm-native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF
+      -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF -DMIRNAVO_LINE_TABLES_ONLY=ON
     cmake --build build-wasm-native --target mirnavo_recalculate_lines -j "$jobs"
     options+=(-DMIRNAVO_NATIVE_RECALCULATE_LINES="$PWD/build-wasm-native/tests/mirnavo_recalculate_lines")
   fi
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$toolchain.cmake" \
-    -DMIRNAVO_BUILD_BENCHMARKS=OFF "${options[@]}"
+    -DMIRNAVO_BUILD_BENCHMARKS=OFF -DMIRNAVO_LINE_TABLES_ONLY=ON "${options[@]}"
   if [ "$target" = i686 ]; then
     echo "i686: $(sed -n 's/^MIRNAVO_I686_PATH:INTERNAL=//p' "$build/CMakeCache.txt")"
   fi

@@ -11,7 +11,8 @@ case "$seconds" in '' | *[!0-9]*) echo "usage: $0 [seconds per target]" >&2; exi
 bash tools/install-packages.sh fuzz
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMIRNAVO_FUZZ=ON -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_TESTS=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF
+  -DMIRNAVO_FUZZ=ON -DMIRNAVO_BUILD_APP=OFF -DMIRNAVO_BUILD_TESTS=OFF -DMIRNAVO_BUILD_BENCHMARKS=OFF \
+  -DMIRNAVO_LINE_TABLES_ONLY=ON
 cmake --build build-fuzz -j "$(nproc)"
 
 targets=(parse_decimal_text_fuzzer parse_number_text_fuzzer format_number_text_fuzzer recalculate_fuzzer)
