@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, ResultNoticeHoldTest,
                          ::testing::Values(HoldCase{"ErrorBox", &ResultNotice::ErrorBoxChanged},
                                            HoldCase{"Composition",
                                                     &ResultNotice::CompositionChanged}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& test_case) { return std::string(test_case.param.what); });
 
 }  // namespace
 }  // namespace mirnavo::win
